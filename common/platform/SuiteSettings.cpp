@@ -1,0 +1,7 @@
+#include "SuiteSettings.h"
+
+std::unique_ptr<QSettings> SuiteSettings::open()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QStringLiteral("Tikora"), QStringLiteral("Tikora"));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSettings>
+
+#include <memory>
+
+// The suite's one settings file: ~/.config/Tikora/Tikora.conf, falling back to
+// /etc/xdg/Tikora/Tikora.conf for whatever the user's file does not set.
+class SuiteSettings
+{
+public:
+    static std::unique_ptr<QSettings> open();
+};

@@ -1,0 +1,54 @@
+#include "Password.h"
+
+#include <sodium.h>
+
+#include <QByteArray>
+
+#include <stdexcept>
+
+namespace {
+
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw std::runtime_error("libsodium could not be initialised");
+}
+
+// Wipes the UTF-8 copy of a password when it goes out of scope.
+struct SecretBytes
+{
+    explicit SecretBytes(const QString &text) : bytes(text.toUtf8()) {}
+    ~SecretBytes() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
+    QByteArray bytes;
+};
+
+} // namespace
+
+QString HashPassword(const QString &password)
+{
+    ensureSodium();
+    SecretBytes secret(password);
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(out, secret.bytes.constData(),
+                              static_cast<unsigned long long>(secret.bytes.size()),
+                              crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return QString::fromLatin1(out);
+}
+
+bool VerifyPassword(const QString &typed, const QString &storedValue)
+{
+    ensureSodium();
+    const QByteArray stored = storedValue.toLatin1();
+    if (storedValue.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES
+        || QString::fromLatin1(stored) != storedValue
+        || !stored.startsWith(crypto_pwhash_argon2id_STRPREFIX))
+        return false;
+    SecretBytes secret(typed);
+    return crypto_pwhash_str_verify(stored.constData(), secret.bytes.constData(),
+                                    static_cast<unsigned long long>(secret.bytes.size()))
+        == 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// How a field's value is kept. Every field reads back as text; the kind decides
+// how a text is converted when it is written.
+enum class FieldKind {
+    Text,   // any characters, stored unchanged
+    Time,   // a time of day, with or without a date
+    Number, // a double
+    Amount, // exact money, ten-thousandths in a signed 64-bit integer
+};

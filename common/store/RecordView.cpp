@@ -1,0 +1,191 @@
+#include "RecordView.h"
+
+#include "FieldConversion.h"
+#include "Schema.h"
+#include "Store.h"
+
+#include <QLineEdit>
+
+RecordView::RecordView(const QString &table, Access access, QObject *parent)
+    : QObject(parent)
+    , m_table(Schema::table(table))
+    , m_tableName(table)
+    , m_access(access)
+{
+}
+
+RecordView::~RecordView() = default;
+
+QString RecordView::table() const
+{
+    return m_tableName;
+}
+
+bool RecordView::fail(StoreError error)
+{
+    if (error.table.isEmpty())
+        error.table = m_tableName;
+    m_error = std::move(error);
+    return false;
+}
+
+bool RecordView::open(Store *store)
+{
+    m_error.clear();
+    if (!m_table)
+        return fail({m_tableName, QString(), QStringLiteral("la tabla no existe")});
+    StoreError error;
+    const auto first = store->first(m_tableName, &error);
+    if (!first)
+        return fail(error);
+    m_store = store;
+    m_current = *first;
+    m_noMatch = false;
+    m_adding = false;
+    m_newRecord.clear();
+    refreshAll();
+    return true;
+}
+
+bool RecordView::close()
+{
+    if (!m_store)
+        return true;
+    if (!writeBack())
+        return false;
+    m_store = nullptr;
+    m_current = StoredRecord();
+    m_adding = false;
+    m_newRecord.clear();
+    return true;
+}
+
+void RecordView::bind(QLineEdit *edit, const QString &field)
+{
+    m_bindings.append({edit, field, QString()});
+    if (isOpen())
+        refresh(m_bindings.last());
+}
+
+void RecordView::refresh(Binding &binding)
+{
+    binding.refreshedText = Fields(binding.field);
+    if (binding.edit)
+        binding.edit->setText(binding.refreshedText);
+}
+
+void RecordView::refreshAll()
+{
+    for (Binding &binding : m_bindings)
+        refresh(binding);
+    Q_EMIT refreshed();
+}
+
+bool RecordView::hasChanges() const
+{
+    for (const Binding &binding : m_bindings) {
+        if (binding.edit && binding.edit->text() != binding.refreshedText)
+            return true;
+    }
+    return false;
+}
+
+bool RecordView::writeBack()
+{
+    m_error.clear();
+    if (m_access == Access::ReadOnly || !m_store || !m_current.isValid() || !hasChanges())
+        return true;
+    QHash<QString, QVariant> values;
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        if (!binding.edit || binding.edit->text() == binding.refreshedText)
+            continue;
+        const FieldDef *field = m_table->field(binding.field);
+        if (!field)
+            return fail({m_tableName, binding.field, QStringLiteral("el campo no existe")});
+        QString reason;
+        const auto stored = FieldConversion::toStorage(field->kind, binding.edit->text(), &reason);
+        if (!stored)
+            return fail({m_tableName, binding.field, reason});
+        values.insert(binding.field, *stored);
+    }
+    StoreError error;
+    if (!m_store->update(m_tableName, m_current.key, values, &error))
+        return fail(error);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_current.values.insert(it.key(), it.value());
+    for (Binding &binding : m_bindings) {
+        if (binding.edit)
+            binding.refreshedText = binding.edit->text();
+    }
+    return true;
+}
+
+bool RecordView::FindFirst(const QString &field, const QString &text)
+{
+    m_error.clear();
+    if (!m_store)
+        return fail({m_tableName, field, QStringLiteral("la vista no está abierta")});
+    if (!writeBack())
+        return false;
+    StoreError error;
+    const auto found = m_store->findFirst(m_tableName, field, text, &error);
+    if (!found)
+        return fail(error);
+    if (!found->isValid()) {
+        m_noMatch = true;
+        return true;
+    }
+    m_noMatch = false;
+    m_current = *found;
+    refreshAll();
+    return true;
+}
+
+QString RecordView::Fields(const QString &field) const
+{
+    if (!m_table || !m_current.isValid())
+        return QString();
+    const FieldDef *def = m_table->field(field);
+    if (!def)
+        return QString();
+    return FieldConversion::toText(def->kind, m_current.values.value(field));
+}
+
+void RecordView::AddNew()
+{
+    m_adding = true;
+    m_newRecord.clear();
+}
+
+bool RecordView::setField(const QString &field, const QVariant &value)
+{
+    m_error.clear();
+    if (!m_adding)
+        return fail({m_tableName, field, QStringLiteral("no hay un registro nuevo (falta AddNew)")});
+    const FieldDef *def = m_table ? m_table->field(field) : nullptr;
+    if (!def)
+        return fail({m_tableName, field, QStringLiteral("el campo no existe")});
+    QString reason;
+    const auto stored = FieldConversion::toStorage(def->kind, value, &reason);
+    if (!stored)
+        return fail({m_tableName, field, reason});
+    m_newRecord.insert(field, *stored);
+    return true;
+}
+
+bool RecordView::Update()
+{
+    m_error.clear();
+    if (!m_store)
+        return fail({m_tableName, QString(), QStringLiteral("la vista no está abierta")});
+    if (m_access == Access::ReadOnly)
+        return fail({m_tableName, QString(), QStringLiteral("la vista es de solo lectura")});
+    if (!m_adding)
+        return fail({m_tableName, QString(), QStringLiteral("no hay un registro nuevo (falta AddNew)")});
+    StoreError error;
+    if (!m_store->insert(m_tableName, m_newRecord, &error))
+        return fail(error);
+    m_adding = false;
+    m_newRecord.clear();
+    return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "FieldKind.h"
+
+#include <QList>
+#include <QString>
+
+struct FieldDef
+{
+    QString name;
+    FieldKind kind;
+};
+
+struct TableDef
+{
+    QString name;
+    QList<FieldDef> fields;
+    // Fields that get an index under the suite's text comparison.
+    QStringList indexed;
+    // Fields whose values, taken together, appear at most once (same comparison).
+    QStringList uniqueTogether;
+
+    const FieldDef *field(const QString &name) const;
+};
+
+// The five tables of the employee database.
+class Schema
+{
+public:
+    static constexpr int version = 1;
+
+    static const QList<TableDef> &tables();
+    static const TableDef *table(const QString &name);
+
+    static const QString &datos();             // tbDatos
+    static const QString &nomina();            // tbNomina
+    static const QString &horasExtras();       // tbHorasExtras/Sanciones
+    static const QString &registroEntradas();  // tbRegistroEntradas
+    static const QString &registroSalidas();   // tbRegistroSalidas
+};

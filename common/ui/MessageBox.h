@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every message box of the suite goes through here. Tests switch on the test
+// mode: a box is then recorded and answered at once, with no modal loop.
+class MessageBox
+{
+public:
+    enum class Icon { Exclamation, Critical, Information, Question };
+
+    struct Shown
+    {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+
+    static QMessageBox::StandardButton show(QWidget *parent, Icon icon, const QString &title,
+                                            const QString &text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::Ok);
+
+    // Test seam.
+    static void setTestMode(bool on);
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static QList<Shown> takeShown();
+
+private:
+    static bool s_testMode;
+    static QMessageBox::StandardButton s_nextAnswer;
+    static QList<Shown> s_shown;
+};
