@@ -1,0 +1,4 @@
+#include "VariabalesCompartidas.h"
+
+QString VariabalesCompartidas::strNumControl;
+QString VariabalesCompartidas::strNombre;
