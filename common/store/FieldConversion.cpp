@@ -30,10 +30,13 @@ std::optional<QVariant> FieldConversion::toStorage(FieldKind kind, const QVarian
         reason = &dummy;
     const bool isText = value.typeId() == QMetaType::QString;
     switch (kind) {
-    case FieldKind::Text:
-        if (value.isNull())
-            return QVariant(QString());
-        return QVariant(value.toString());
+    case FieldKind::Text: {
+        if (!value.isValid() || value.isNull())
+            return QVariant(); // no value
+        // A null QString would be stored as no value; the empty text is a value.
+        const QString text = value.toString();
+        return QVariant(text.isNull() ? QStringLiteral("") : text);
+    }
     case FieldKind::Time:
         if (value.typeId() == QMetaType::QTime && value.toTime().isValid())
             return QVariant(value.toTime().toString(QStringLiteral("HH:mm:ss")));

@@ -1,0 +1,426 @@
+#include "DatabaseFixture.h"
+#include "TestEnvironment.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+
+// Finds, bound fields and adding records, on a real database file.
+class TestRecordView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void findFirst_data();
+    void findFirst();
+    void emptyTextNeverMatchesAFieldWithNoValue();
+    void failedFindKeepsRecordAndBoundFields();
+    void openPositionsOnFirstRecord();
+    void emptyTableHasNoCurrentRecord();
+
+    void writeBackBeforeFind();
+    void writeBackOnClose();
+    void refreshIsNoChange();
+    void readOnlyViewNeverWrites();
+    void refusedWriteBackWritesNothing_data();
+    void refusedWriteBackWritesNothing();
+
+    void addNewConvertsPerKind();
+    void setFieldRefusesTextTheKindCannotTake_data();
+    void setFieldRefusesTextTheKindCannotTake();
+    void registrationUniqueness_data();
+    void registrationUniqueness();
+    void failedUpdateStaysPendingUntilNextAddNew();
+    void amountNeverSetReadsZero();
+
+private:
+    QString nombreOf(const QString &numCon);
+    std::unique_ptr<DatabaseFixture> m_db;
+    std::unique_ptr<Store> m_store;
+};
+
+void TestRecordView::init()
+{
+    m_db = std::make_unique<DatabaseFixture>();
+    const QString noPassword; // these records never sign in
+    m_db->addEmployee(QStringLiteral("A001"), QStringLiteral("José Pérez"), noPassword,
+                      {{QStringLiteral("Puesto"), QStringLiteral("Cajero")}});
+    m_db->addEmployee(QStringLiteral("A001"), QStringLiteral("Segundo con el mismo número"), noPassword);
+    m_db->addEmployee(QStringLiteral("ÑU01"), QStringLiteral("Ñandú Éxito"), noPassword);
+    m_db->addEmployee(QStringLiteral("Q\"1'"), QStringLiteral("O'Brien \"El Toro\""), noPassword);
+    m_db->addEmployee(QStringLiteral("50%"), QStringLiteral("100_por*ciento"), noPassword);
+    m_db->addEmployee(QStringLiteral("[x]"), QStringLiteral("Corchete"), noPassword);
+    m_db->addEmployee(QStringLiteral(" B02 "), QStringLiteral("Blancos"), noPassword);
+    m_db->addEmployee(QStringLiteral(""), QStringLiteral("Número vacío"), noPassword);
+    m_db->addRecord(Schema::datos(), {{QStringLiteral("Nombre"), QStringLiteral("Sin número")}});
+    m_db->addRecord(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("P1")},
+                                      {QStringLiteral("Puesto"), QStringLiteral("")}});
+    StoreError error;
+    m_store = Store::open(m_db->path(), &error);
+    QVERIFY2(m_store, qPrintable(error.message()));
+}
+
+void TestRecordView::cleanup()
+{
+    m_store.reset();
+    m_db.reset();
+}
+
+QString TestRecordView::nombreOf(const QString &numCon)
+{
+    // A second connection, as the other program would read the file.
+    StoreError error;
+    auto other = Store::open(m_db->path(), &error);
+    const auto record = other->findFirst(Schema::datos(), QStringLiteral("NumCon"), numCon, &error);
+    return record && record->isValid() ? record->values.value(QStringLiteral("Puesto")).toString()
+                                       : QStringLiteral("<none>");
+}
+
+void TestRecordView::findFirst_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // Nombre of the record found; empty for NoMatch
+
+    const QString numCon = QStringLiteral("NumCon");
+    const QString nombre = QStringLiteral("Nombre");
+    const QString none;
+    QTest::newRow("exact") << numCon << "A001" << "José Pérez";
+    QTest::newRow("small letters find capitals") << numCon << "a001" << "José Pérez";
+    QTest::newRow("accented capitals by small letters") << numCon << "ñu01" << "Ñandú Éxito";
+    QTest::newRow("accented name in capitals") << nombre << "ÑANDÚ ÉXITO" << "Ñandú Éxito";
+    QTest::newRow("accents are not dropped") << nombre << "Nandu Exito" << none;
+    QTest::newRow("quotes and apostrophe") << numCon << "q\"1'" << "O'Brien \"El Toro\"";
+    QTest::newRow("name with quotes") << nombre << "o'brien \"el toro\"" << "O'Brien \"El Toro\"";
+    QTest::newRow("apostrophe alone") << nombre << "'" << none;
+    QTest::newRow("sql injection text") << nombre << "x' OR '1'='1" << none;
+    QTest::newRow("percent literal") << numCon << "50%" << "100_por*ciento";
+    QTest::newRow("percent is no wildcard") << numCon << "5%" << none;
+    QTest::newRow("underscore is no wildcard") << numCon << "5_%" << none;
+    QTest::newRow("lone percent") << numCon << "%" << none;
+    QTest::newRow("underscore and star literal") << nombre << "100_POR*CIENTO" << "100_por*ciento";
+    QTest::newRow("star is no wildcard") << nombre << "100_por*" << none;
+    QTest::newRow("underscore matches only itself") << nombre << "100xpor*ciento" << none;
+    QTest::newRow("brackets literal") << numCon << "[X]" << "Corchete";
+    QTest::newRow("brackets are no class") << numCon << "x" << none;
+    QTest::newRow("blanks kept") << numCon << " b02 " << "Blancos";
+    QTest::newRow("no trimming of the record") << numCon << "B02" << none;
+    QTest::newRow("no trimming of the text") << numCon << "A001 " << none;
+    QTest::newRow("empty text finds the empty value") << numCon << "" << "Número vacío";
+    QTest::newRow("duplicates: the first wins") << numCon << "A001" << "José Pérez";
+}
+
+void TestRecordView::findFirst()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY2(view.FindFirst(field, text), qPrintable(view.lastError().message()));
+    QCOMPARE(view.NoMatch(), expected.isEmpty());
+    if (!expected.isEmpty())
+        QCOMPARE(view.Fields(QStringLiteral("Nombre")), expected);
+}
+
+void TestRecordView::emptyTextNeverMatchesAFieldWithNoValue()
+{
+    // Only P1 has Puesto set to the empty text; all the others have no Puesto at all.
+    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(view.FindFirst(QStringLiteral("Puesto"), QStringLiteral("")));
+    QVERIFY(!view.NoMatch());
+    QCOMPARE(view.Fields(QStringLiteral("NumCon")), QStringLiteral("P1"));
+
+    // The record with no NumCon is never found, not even by the empty text.
+    QVERIFY(view.FindFirst(QStringLiteral("Nombre"), QStringLiteral("Sin número")));
+    QVERIFY(!view.NoMatch());
+    QCOMPARE(view.Fields(QStringLiteral("NumCon")), QString());
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("")));
+    QCOMPARE(view.Fields(QStringLiteral("Nombre")), QStringLiteral("Número vacío"));
+}
+
+void TestRecordView::failedFindKeepsRecordAndBoundFields()
+{
+    QWidget window;
+    auto *nombre = new QLineEdit(&window);
+    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
+    view.bind(nombre, QStringLiteral("Nombre"));
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ñu01")));
+    QCOMPARE(nombre->text(), QStringLiteral("Ñandú Éxito"));
+
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ZZZ")));
+    QVERIFY(view.NoMatch());
+    QCOMPARE(nombre->text(), QStringLiteral("Ñandú Éxito"));
+    QCOMPARE(view.Fields(QStringLiteral("NumCon")), QStringLiteral("ÑU01"));
+}
+
+void TestRecordView::openPositionsOnFirstRecord()
+{
+    QWidget window;
+    auto *nombre = new QLineEdit(&window);
+    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
+    view.bind(nombre, QStringLiteral("Nombre"));
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(view.hasCurrent());
+    QCOMPARE(nombre->text(), QStringLiteral("José Pérez"));
+}
+
+void TestRecordView::emptyTableHasNoCurrentRecord()
+{
+    QWidget window;
+    auto *semana = new QLineEdit(QStringLiteral("leftover"), &window);
+    RecordView view(Schema::horasExtras(), RecordView::Access::ReadWrite);
+    view.bind(semana, QStringLiteral("Semana"));
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(!view.hasCurrent());
+    QCOMPARE(semana->text(), QString());
+    QCOMPARE(view.Fields(QStringLiteral("Semana")), QString());
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QVERIFY(view.NoMatch());
+}
+
+void TestRecordView::writeBackBeforeFind()
+{
+    QWidget window;
+    auto *puesto = new QLineEdit(&window);
+    RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
+    view.bind(puesto, QStringLiteral("Puesto"));
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
+    puesto->setText(QStringLiteral("Gerente"));
+    QCOMPARE(nombreOf(QStringLiteral("ÑU01")), QString()); // not yet written
+
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QCOMPARE(nombreOf(QStringLiteral("ÑU01")), QStringLiteral("Gerente"));
+    QCOMPARE(puesto->text(), QStringLiteral("Cajero"));
+    // Written once: the next find has nothing to write for the new record.
+    QVERIFY(!view.hasChanges());
+}
+
+void TestRecordView::writeBackOnClose()
+{
+    QWidget window;
+    auto *puesto = new QLineEdit(&window);
+    {
+        RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
+        view.bind(puesto, QStringLiteral("Puesto"));
+        QVERIFY(view.open(m_store.get()));
+        puesto->setText(QStringLiteral("Supervisor"));
+        QVERIFY(view.close());
+    }
+    QCOMPARE(nombreOf(QStringLiteral("A001")), QStringLiteral("Supervisor"));
+
+    // Dropping a view without closing it (the program ending at once) writes nothing.
+    {
+        RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
+        view.bind(puesto, QStringLiteral("Puesto"));
+        QVERIFY(view.open(m_store.get()));
+        puesto->setText(QStringLiteral("Perdido"));
+    }
+    QCOMPARE(nombreOf(QStringLiteral("A001")), QStringLiteral("Supervisor"));
+}
+
+void TestRecordView::refreshIsNoChange()
+{
+    QWidget window;
+    auto *puesto = new QLineEdit(&window);
+    int changes = 0;
+    connect(puesto, &QLineEdit::textChanged, &window, [&changes] { ++changes; });
+    RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
+    view.bind(puesto, QStringLiteral("Puesto"));
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
+    QVERIFY(changes >= 1); // windows see a refresh as a text change
+    QVERIFY(!view.hasChanges());
+}
+
+void TestRecordView::readOnlyViewNeverWrites()
+{
+    QWidget window;
+    auto *puesto = new QLineEdit(&window);
+    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
+    view.bind(puesto, QStringLiteral("Puesto"));
+    QVERIFY(view.open(m_store.get()));
+    puesto->setText(QStringLiteral("Intruso"));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
+    QVERIFY(view.close());
+    QCOMPARE(nombreOf(QStringLiteral("A001")), QStringLiteral("Cajero"));
+    QCOMPARE(puesto->text(), QString()); // lost at the refresh
+}
+
+void TestRecordView::refusedWriteBackWritesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("badText");
+
+    QTest::newRow("amount") << "SalarioSemanal" << "mil pesos";
+    QTest::newRow("empty amount") << "Vales" << "";
+}
+
+void TestRecordView::refusedWriteBackWritesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, badText);
+
+    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("850")},
+                                       {QStringLiteral("Afore"), QStringLiteral("12.5")}});
+    QWidget window;
+    auto *afore = new QLineEdit(&window);
+    auto *bad = new QLineEdit(&window);
+    RecordView view(Schema::nomina(), RecordView::Access::ReadWrite);
+    view.bind(afore, QStringLiteral("Afore"));
+    view.bind(bad, field);
+    QVERIFY(view.open(m_store.get()));
+    afore->setText(QStringLiteral("99"));
+    bad->setText(badText);
+
+    QVERIFY(!view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QCOMPARE(view.lastError().table, Schema::nomina());
+    QCOMPARE(view.lastError().field, field);
+    QVERIFY(view.lastError().message().contains(field));
+    QCOMPARE(bad->text(), badText); // kept, so that it can be corrected
+    QVERIFY(!view.close());         // a refused write-back keeps the view open
+
+    // One update: the good field was not written either.
+    StoreError error;
+    auto other = Store::open(m_db->path(), &error);
+    const auto record = other->first(Schema::nomina(), &error);
+    QCOMPARE(record->values.value(QStringLiteral("Afore")).toLongLong(), qint64(125000));
+}
+
+void TestRecordView::addNewConvertsPerKind()
+{
+    RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("N9")));
+    QVERIFY(view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("8:30")));
+    QVERIFY(view.setField(QStringLiteral("HoraSalida"), QTime(17, 0)));
+    QVERIFY(view.setField(QStringLiteral("TeléfonoPart"), QStringLiteral("0155123")));
+    QVERIFY(view.setField(QStringLiteral("TeléfonoCel"), 5512.5));
+    QVERIFY2(view.Update(), qPrintable(view.lastError().message()));
+
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("n9")));
+    QVERIFY(!view.NoMatch());
+    QCOMPARE(view.Fields(QStringLiteral("HoraEntrada")), QStringLiteral("08:30:00"));
+    QCOMPARE(view.Fields(QStringLiteral("HoraSalida")), QStringLiteral("17:00:00"));
+    QCOMPARE(view.Fields(QStringLiteral("TeléfonoPart")), QStringLiteral("155123")); // no leading zero
+    QCOMPARE(view.Fields(QStringLiteral("TeléfonoCel")), QStringLiteral("5512.5"));
+}
+
+void TestRecordView::setFieldRefusesTextTheKindCannotTake_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("time") << Schema::datos() << "HoraEntrada" << "ocho";
+    QTest::newRow("hour out of range") << Schema::datos() << "HoraSalida" << "25:00";
+    QTest::newRow("number") << Schema::datos() << "TeléfonoCel" << "55-12";
+    QTest::newRow("empty number") << Schema::datos() << "TeléfonoPart" << "";
+    QTest::newRow("amount") << Schema::nomina() << "SalarioSemanal" << "1,2,3.4.5";
+    QTest::newRow("empty amount") << Schema::nomina() << "Vales" << "";
+    QTest::newRow("unknown field") << Schema::nomina() << "Bono" << "1";
+}
+
+void TestRecordView::setFieldRefusesTextTheKindCannotTake()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+
+    RecordView view(table, RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(!view.setField(field, text));
+    QCOMPARE(view.lastError().table, table);
+    QCOMPARE(view.lastError().field, field);
+    QVERIFY(!view.lastError().reason.isEmpty());
+}
+
+void TestRecordView::registrationUniqueness_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("numCon");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<bool>("stored");
+
+    const QString entradas = Schema::registroEntradas();
+    const QString salidas = Schema::registroSalidas();
+    QTest::newRow("second entry same day") << entradas << "A001" << "22/12/26" << false;
+    QTest::newRow("same day, other letter case") << entradas << "a001" << "22/12/26" << false;
+    QTest::newRow("exit of that day") << salidas << "A001" << "22/12/26" << true;
+    QTest::newRow("entry another day") << entradas << "A001" << "23/12/26" << true;
+    QTest::newRow("another employee") << entradas << "ÑU01" << "22/12/26" << true;
+}
+
+void TestRecordView::registrationUniqueness()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, numCon);
+    QFETCH(QString, fecha);
+    QFETCH(bool, stored);
+
+    m_db->addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                                 {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
+                                                 {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")}});
+    const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
+                                                                  : QStringLiteral("HoraSalida");
+    RecordView view(table, RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), numCon));
+    QVERIFY(view.setField(QStringLiteral("Fecha"), fecha));
+    QVERIFY(view.setField(timeField, QStringLiteral("9:15:00")));
+    const qint64 before = m_db->count(table);
+    QCOMPARE(view.Update(), stored);
+    QCOMPARE(m_db->count(table), before + (stored ? 1 : 0));
+    if (!stored)
+        QCOMPARE(view.lastError().table, table);
+}
+
+void TestRecordView::failedUpdateStaysPendingUntilNextAddNew()
+{
+    m_db->addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                                 {QStringLiteral("Fecha"), QStringLiteral("1/1/27")}});
+    RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("1/1/27")));
+    QVERIFY(!view.Update());
+    QVERIFY(!view.Update()); // still pending, still refused
+
+    view.AddNew(); // drops it
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("2/1/27")));
+    QVERIFY(view.Update());
+    QCOMPARE(m_db->count(Schema::registroEntradas()), qint64(2));
+}
+
+void TestRecordView::amountNeverSetReadsZero()
+{
+    RecordView view(Schema::nomina(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("Z1")));
+    QVERIFY(view.setField(QStringLiteral("SalarioSemanal"), QStringLiteral("1000")));
+    QVERIFY(view.Update());
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("Z1")));
+    for (const char *field : {"HorasExtra", "PrimaVacacional", "Impuestos"})
+        QCOMPARE(view.Fields(QString::fromLatin1(field)), QStringLiteral("0"));
+    QCOMPARE(view.Fields(QStringLiteral("SalarioSemanal")), QStringLiteral("1000"));
+}
+
+TIKORA_TEST_MAIN(TestRecordView)
+#include "tst_recordview.moc"
