@@ -67,6 +67,17 @@ void RecordView::bind(QLineEdit *edit, const QString &field)
         refresh(m_bindings.last());
 }
 
+void RecordView::blankBoundFields(QLineEdit *only)
+{
+    for (Binding &binding : m_bindings) {
+        if (only && binding.edit != only)
+            continue;
+        binding.refreshedText = QString();
+        if (binding.edit)
+            binding.edit->setText(QString());
+    }
+}
+
 void RecordView::refresh(Binding &binding)
 {
     binding.refreshedText = Fields(binding.field);

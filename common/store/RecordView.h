@@ -36,6 +36,11 @@ public:
     bool isOpen() const { return m_store != nullptr; }
 
     void bind(QLineEdit *edit, const QString &field);
+    // Empties the bound fields (only the given one, when there is one) without that
+    // counting as a change, for a window that must show none of the current record's
+    // values, e.g. after NoMatch. A change still pending in them is dropped; the
+    // next refresh fills them again.
+    void blankBoundFields(QLineEdit *only = nullptr);
 
     // Returns false only when the operation could not run (see lastError()); the
     // outcome of the search itself is NoMatch().
