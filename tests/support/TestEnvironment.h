@@ -14,6 +14,7 @@ public:
     static QString root();   // the temporary folder
     static QString configHome();
     static QString dataHome();
+    static QString systemConfigDir(); // where the machine-wide Tikora/Tikora.conf goes
     static int endAtOnceCalls();
     static void resetEndAtOnceCalls();
 };
