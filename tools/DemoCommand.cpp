@@ -1,0 +1,165 @@
+#include "DemoCommand.h"
+
+#include "AdminPasswordSetting.h"
+#include "DemoEmployees.h"
+#include "RandomPassword.h"
+#include "RecordConversion.h"
+#include "Usage.h"
+#include "security/Password.h"
+#include "store/EmployeeDatabase.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int employeePasswordLength = 8;
+constexpr int adminPasswordLength = 12;
+
+const QString numConField = QStringLiteral("NumCon");
+const QString nombreField = QStringLiteral("Nombre");
+const QString passwordField = QStringLiteral("ConreseñaEntrada");
+
+struct Credential
+{
+    const DemoEmployee *employee = nullptr;
+    QString password;
+    QString storedValue;
+    enum { Added, Renewed, Skipped } outcome = Added;
+    QString holder; // who has the control number when it was skipped
+};
+
+bool insertConverted(Store &store, const QString &table, const QHash<QString, QVariant> &given,
+                     StoreError *error)
+{
+    const auto stored = RecordConversion::toStorage(table, given, error);
+    return stored && store.insert(table, *stored, error);
+}
+
+bool addEmployee(Store &store, const Credential &credential, StoreError *error)
+{
+    const DemoEmployee &e = *credential.employee;
+    QHash<QString, QVariant> datos = e.datos;
+    datos.insert(numConField, e.numCon);
+    datos.insert(QStringLiteral("NúmeroControl"), e.numCon);
+    datos.insert(nombreField, e.nombre);
+    datos.insert(passwordField, credential.storedValue);
+    QHash<QString, QVariant> nomina = e.nomina;
+    nomina.insert(numConField, e.numCon);
+    nomina.insert(QStringLiteral("NumeroControl"), e.numCon);
+    if (!insertConverted(store, Schema::datos(), datos, error)
+        || !insertConverted(store, Schema::nomina(), nomina, error))
+        return false;
+    for (QHash<QString, QVariant> week : e.horasExtras) {
+        week.insert(numConField, e.numCon);
+        if (!insertConverted(store, Schema::horasExtras(), week, error))
+            return false;
+    }
+    return true;
+}
+
+// Adds the demo employees that are missing and gives the ones already there a new
+// password, all in one transaction. A control number held by someone who is not
+// the demo employee is left alone.
+bool applyCredentials(Store &store, QList<Credential> &credentials, StoreError *error)
+{
+    return store.transaction(
+        [&](StoreError *err) {
+            for (Credential &credential : credentials) {
+                const DemoEmployee &e = *credential.employee;
+                const auto found = store.findFirst(Schema::datos(), numConField, e.numCon, err);
+                if (!found)
+                    return false;
+                if (!found->isValid()) {
+                    credential.outcome = Credential::Added;
+                    if (!addEmployee(store, credential, err))
+                        return false;
+                    continue;
+                }
+                const QString holder = found->values.value(nombreField).toString();
+                if (holder != e.nombre) {
+                    credential.outcome = Credential::Skipped;
+                    credential.holder = holder;
+                    continue;
+                }
+                credential.outcome = Credential::Renewed;
+                if (!store.update(Schema::datos(), found->key,
+                                  {{passwordField, credential.storedValue}}, err))
+                    return false;
+            }
+            return true;
+        },
+        error);
+}
+
+} // namespace
+
+int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
+{
+    if (!arguments.isEmpty())
+        return Usage::wrongUse(io, QStringLiteral("demo no lleva argumentos (sobra «%1»)").arg(arguments.first()));
+
+    const QString path = EmployeeDatabase::path();
+    if (!QFileInfo::exists(path)) {
+        io.err << "tikora-db: la base de datos " << path << " no existe.\n"
+               << "Créela primero con: tikora-db init\n";
+        return ExitFailed;
+    }
+    StoreError error;
+    const std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
+    if (!store) {
+        io.err << "tikora-db: no se pudo abrir " << path << ": " << error.message() << "\n";
+        return ExitFailed;
+    }
+
+    // Hashing is slow on purpose; do it before taking the write lock, so that the
+    // programs using the database are not kept waiting.
+    QList<Credential> credentials;
+    for (const DemoEmployee &employee : DemoEmployees::all()) {
+        Credential credential;
+        credential.employee = &employee;
+        credential.password = RandomPassword::generate(employeePasswordLength);
+        credential.storedValue = HashPassword(credential.password);
+        credentials << credential;
+    }
+    const QString adminPassword = RandomPassword::generate(adminPasswordLength);
+    const QString adminStoredValue = HashPassword(adminPassword);
+
+    if (!applyCredentials(*store, credentials, &error)) {
+        io.err << "tikora-db: no se guardó ningún empleado de demostración: " << error.message() << "\n";
+        return ExitFailed;
+    }
+
+    int added = 0;
+    int renewed = 0;
+    for (const Credential &c : credentials) {
+        added += c.outcome == Credential::Added;
+        renewed += c.outcome == Credential::Renewed;
+    }
+    io.out << "Base de datos: " << path << "\n"
+           << "Empleados de demostración (" << added << " agregados, " << renewed
+           << " con contraseña nueva):\n"
+           << "  " << QStringLiteral("Número").leftJustified(8) << QStringLiteral("Nombre").leftJustified(26)
+           << "Contraseña\n";
+    for (const Credential &c : credentials) {
+        if (c.outcome == Credential::Skipped) {
+            io.err << "tikora-db: el número de control " << c.employee->numCon << " ya es de «"
+                   << c.holder << "»; no se modificó.\n";
+            continue;
+        }
+        io.out << "  " << c.employee->numCon.leftJustified(8) << c.employee->nombre.leftJustified(26)
+               << c.password << "\n";
+    }
+
+    QString problem;
+    if (!AdminPasswordSetting::store(adminStoredValue, &problem)) {
+        io.out.flush();
+        io.err << "tikora-db: no se guardó la contraseña del administrador: " << problem << "\n";
+        return ExitFailed;
+    }
+    io.out << "Contraseña del administrador: " << adminPassword << "\n"
+           << "Anótelas ahora: no se muestran otra vez y no se guardan en ningún archivo "
+              "(solo su resumen criptográfico).\n";
+    return ExitOk;
+}

@@ -1,0 +1,96 @@
+#include "ImportOvertimeCommand.h"
+
+#include "OvertimeCsv.h"
+#include "Usage.h"
+#include "store/EmployeeDatabase.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QHash<QString, QVariant> storedRow(const OvertimeRow &row)
+{
+    return {
+        {QStringLiteral("NumCon"), row.numCon},
+        {QStringLiteral("Semana"), row.semana},
+        {QStringLiteral("TotalHrsExtraTrab"), row.totalHrsExtraTrab},
+        {QStringLiteral("CostoHora"), qint64(row.costoHora.units())},
+        {QStringLiteral("TotalPagar"), qint64(row.totalPagar.units())},
+    };
+}
+
+} // namespace
+
+int ImportOvertimeCommand::run(const QStringList &arguments, ToolOutput &io)
+{
+    if (arguments.isEmpty())
+        return Usage::wrongUse(io, QStringLiteral("import-overtime necesita el archivo CSV"));
+    if (arguments.size() > 1)
+        return Usage::wrongUse(io, QStringLiteral("import-overtime lleva un solo archivo (sobra «%1»)").arg(arguments.at(1)));
+
+    const QString fileName = arguments.first();
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile()) {
+        io.err << "tikora-db: «" << fileName << "» no existe o no es un archivo.\n";
+        return ExitFailed;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.err << "tikora-db: no se pudo leer «" << fileName << "»: " << file.errorString() << "\n";
+        return ExitFailed;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        io.err << "tikora-db: no se pudo leer «" << fileName << "»: " << file.errorString() << "\n";
+        return ExitFailed;
+    }
+
+    OvertimeProblem problem;
+    const auto rows = OvertimeCsv::parse(bytes, QLocale::system(), &problem);
+    if (!rows) {
+        io.err << "tikora-db: " << fileName << ", " << problem.message() << ".\n"
+               << "No se importó ninguna fila.\n";
+        return ExitFailed;
+    }
+
+    StoreError error;
+    const std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
+    if (!store) {
+        io.err << "tikora-db: " << EmployeeDatabase::cannotOpenMessage(error) << "\n";
+        return ExitFailed;
+    }
+
+    // Rows of an unknown control number are stored all the same (nothing checks
+    // them against tbDatos), but the windows will never show them: say so.
+    QSet<QString> checked;
+    for (const OvertimeRow &row : *rows) {
+        const QString key = row.numCon.toCaseFolded();
+        if (checked.contains(key))
+            continue;
+        checked.insert(key);
+        const auto found = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), row.numCon, &error);
+        if (found && !found->isValid())
+            io.err << "Aviso: línea " << row.line << ": ningún empleado tiene el número de control «"
+                   << row.numCon << "».\n";
+    }
+
+    error.clear();
+    const bool stored = store->transaction(
+        [&](StoreError *err) {
+            for (const OvertimeRow &row : *rows) {
+                if (!store->insert(Schema::horasExtras(), storedRow(row), err))
+                    return false;
+            }
+            return true;
+        },
+        &error);
+    if (!stored) {
+        io.err << "tikora-db: no se importó ninguna fila: " << error.message() << "\n";
+        return ExitFailed;
+    }
+    io.out << "Se importaron " << rows->size() << " filas a " << Schema::horasExtras() << ".\n";
+    return ExitOk;
+}

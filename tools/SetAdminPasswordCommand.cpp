@@ -1,0 +1,52 @@
+#include "SetAdminPasswordCommand.h"
+
+#include "AdminPasswordSetting.h"
+#include "PasswordInput.h"
+#include "Usage.h"
+#include "security/Password.h"
+
+namespace {
+
+int failed(ToolOutput &io, const QString &problem)
+{
+    io.err << "tikora-db: " << problem << "; la contraseña del administrador no se cambió.\n";
+    return ExitFailed;
+}
+
+} // namespace
+
+int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
+{
+    if (!arguments.isEmpty())
+        return Usage::wrongUse(
+            io, QStringLiteral("set-admin-password no lleva argumentos: la contraseña se escribe "
+                               "cuando se pide, o llega por la entrada estándar, nunca en la "
+                               "línea de órdenes"));
+
+    QString problem;
+    std::optional<QString> password;
+    if (PasswordInput::stdinIsTerminal()) {
+        password = PasswordInput::readHidden(QStringLiteral("Nueva contraseña del administrador: "), io.err, &problem);
+        if (!password)
+            return failed(io, problem);
+        if (password->isEmpty())
+            return failed(io, QStringLiteral("la contraseña no puede estar vacía"));
+        const auto again = PasswordInput::readHidden(QStringLiteral("Repita la contraseña: "), io.err, &problem);
+        if (!again)
+            return failed(io, problem);
+        if (*again != *password)
+            return failed(io, QStringLiteral("las dos contraseñas no coinciden"));
+    } else {
+        password = PasswordInput::readLine(&problem);
+        if (!password)
+            return failed(io, problem);
+    }
+    if (password->isEmpty())
+        return failed(io, QStringLiteral("la contraseña no puede estar vacía"));
+
+    if (!AdminPasswordSetting::store(HashPassword(*password), &problem))
+        return failed(io, problem);
+    io.out << "Contraseña del administrador guardada (solo su resumen criptográfico) en "
+           << AdminPasswordSetting::fileName() << ".\n";
+    return ExitOk;
+}

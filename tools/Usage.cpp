@@ -1,0 +1,31 @@
+#include "Usage.h"
+
+#include "store/EmployeeDatabase.h"
+
+QString Usage::text()
+{
+    return QStringLiteral(
+               "Uso: tikora-db <orden> [argumentos]\n"
+               "\n"
+               "Órdenes:\n"
+               "  init                          crea la base de datos vacía, con sus cinco tablas\n"
+               "  demo                          agrega empleados de demostración con contraseñas nuevas\n"
+               "                                y una contraseña de administrador nueva, y las muestra\n"
+               "  check                         comprueba la integridad de la base de datos\n"
+               "  set-admin-password            pide la contraseña del administrador y la guarda\n"
+               "                                (dos veces en la terminal, o una línea de la entrada\n"
+               "                                estándar); nunca se da en la línea de órdenes\n"
+               "  import-overtime ARCHIVO.csv   importa filas a tbHorasExtras/Sanciones\n"
+               "  --help                        muestra esta ayuda\n"
+               "\n"
+               "Base de datos: %1 = %2\n"
+               "(la carpeta de la unidad A: es la clave A del grupo [drives] de Tikora.conf)\n")
+        .arg(EmployeeDatabase::logicalPath(), EmployeeDatabase::path());
+}
+
+int Usage::wrongUse(ToolOutput &io, const QString &problem)
+{
+    io.err << "tikora-db: " << problem << "\n\n" << text();
+    io.err.flush();
+    return ExitWrongUse;
+}
