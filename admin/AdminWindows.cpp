@@ -1,0 +1,81 @@
+#include "AdminWindows.h"
+
+#include "frmContrasena.h"
+#include "frmDatosPersonal.h"
+#include "frmNuevoEmpleado.h"
+#include "frmNumeroControl.h"
+#include "ui/SingleWindow.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<frmContrasena> s_contrasena;
+QPointer<frmNumeroControl> s_numeroControl;
+QPointer<frmDatosPersonal> s_datosPersonal;
+QPointer<frmNuevoEmpleado> s_nuevoEmpleado;
+} // namespace
+
+frmContrasena *AdminWindows::showContrasena()
+{
+    return showSingleWindow(s_contrasena, [] { return new frmContrasena; });
+}
+
+frmNumeroControl *AdminWindows::showNumeroControl()
+{
+    return showSingleWindow(s_numeroControl, [] { return new frmNumeroControl; });
+}
+
+frmDatosPersonal *AdminWindows::showDatosPersonal()
+{
+    if (!s_datosPersonal) {
+        auto *window = new frmDatosPersonal;
+        if (!window->isUsable()) {
+            delete window;
+            return nullptr;
+        }
+        s_datosPersonal = window;
+    }
+    s_datosPersonal->requestPositioning();
+    return showSingleWindow(s_datosPersonal, [] { return nullptr; });
+}
+
+frmNuevoEmpleado *AdminWindows::showNuevoEmpleado()
+{
+    if (!s_nuevoEmpleado) {
+        auto *window = new frmNuevoEmpleado;
+        if (!window->isUsable()) {
+            delete window;
+            return nullptr;
+        }
+        s_nuevoEmpleado = window;
+    }
+    return showSingleWindow(s_nuevoEmpleado, [] { return nullptr; });
+}
+
+frmContrasena *AdminWindows::contrasena()
+{
+    return s_contrasena;
+}
+
+frmNumeroControl *AdminWindows::numeroControl()
+{
+    return s_numeroControl;
+}
+
+frmDatosPersonal *AdminWindows::datosPersonal()
+{
+    return s_datosPersonal;
+}
+
+frmNuevoEmpleado *AdminWindows::nuevoEmpleado()
+{
+    return s_nuevoEmpleado;
+}
+
+void AdminWindows::discardAll()
+{
+    delete s_contrasena.data();
+    delete s_numeroControl.data();
+    delete s_datosPersonal.data();
+    delete s_nuevoEmpleado.data();
+}

@@ -1,0 +1,3 @@
+#include "DatosCompartidos.h"
+
+QString DatosCompartidos::strNumControl;

@@ -1,0 +1,54 @@
+#include "frmContrasena.h"
+#include "ui_frmContrasena.h"
+
+#include "AdminPassword.h"
+#include "AdminWindows.h"
+#include "WindowKeys.h"
+#include "security/Password.h"
+#include "ui/EndAtOnce.h"
+#include "ui/MessageBox.h"
+
+frmContrasena::frmContrasena(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::frmContrasena>())
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Esc is no way out of the gate: it is one more press of "Aceptar".
+    WindowKeys::pressOnEnter(this, m_ui->cmdAceptar);
+    WindowKeys::pressOnEscape(this, m_ui->cmdAceptar);
+    connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &frmContrasena::cmdAceptar_clicked);
+}
+
+frmContrasena::~frmContrasena() = default;
+
+void frmContrasena::cmdAceptar_clicked()
+{
+    if (m_intIntentos > 1) {
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!!!"),
+                         QStringLiteral("Ha bloqueado el sistema"));
+        EndAtOnce::endProgram();
+        return;
+    }
+
+    const QString stored = AdminPassword::storedValue();
+    if (!AdminPassword::isStoredValue(stored)) {
+        // Nothing to compare with is no wrong password: no failure is counted.
+        MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(),
+                         AdminPassword::notSetMessage());
+        m_ui->txtContraseña->clear();
+        return;
+    }
+
+    if (VerifyPassword(m_ui->txtContraseña->text(), stored)) {
+        m_ui->txtContraseña->clear();
+        AdminWindows::showNumeroControl();
+        close();
+        return;
+    }
+
+    MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!"),
+                     QStringLiteral("Contraseña invalida"));
+    ++m_intIntentos;
+    m_ui->txtContraseña->clear();
+}

@@ -1,0 +1,20 @@
+#include "AdminWindows.h"
+#include "mdiAdministrador.h"
+#include "ui/Translations.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Translations::installSpanish(&app);
+
+    int result = 0;
+    {
+        mdiAdministrador window;
+        window.showMaximized();
+        result = app.exec();
+    }
+    AdminWindows::discardAll();
+    return result;
+}
