@@ -1,0 +1,68 @@
+#include "frmNomina.h"
+#include "ui_frmNomina.h"
+
+#include "StatementMoney.h"
+#include "VariabalesCompartidas.h"
+#include "store/Schema.h"
+
+frmNomina::frmNomina(QWidget *parent)
+    : StatementWindow(parent)
+    , m_ui(std::make_unique<Ui::frmNomina>())
+    , Data1(Schema::horasExtras(), RecordView::Access::ReadWrite)
+    , Data2(Schema::nomina(), RecordView::Access::ReadWrite)
+{
+    m_ui->setupUi(this);
+    setDefaultButton(m_ui->cmdAceptar);
+    connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
+
+    Data1.bind(m_ui->Text2, QStringLiteral("Semana"));
+    Data2.bind(m_ui->txtSueldo, QStringLiteral("SalarioSemanal"));
+    Data2.bind(m_ui->Text1, QStringLiteral("PrimaVacacional"));
+    Data2.bind(m_ui->txtHoras, QStringLiteral("HorasExtra"));
+    Data2.bind(m_ui->txtSeguro, QStringLiteral("SeguroSocial"));
+    Data2.bind(m_ui->txtCafeteria, QStringLiteral("ServCafeteria"));
+    Data2.bind(m_ui->txtFondo, QStringLiteral("FondoAhorros"));
+    Data2.bind(m_ui->txtAfore, QStringLiteral("Afore"));
+    Data2.bind(m_ui->txtVales, QStringLiteral("Vales"));
+    Data2.bind(m_ui->txtImpuestos, QStringLiteral("Impuestos"));
+    load({&Data1, &Data2});
+}
+
+frmNomina::~frmNomina() = default;
+
+void frmNomina::showNoPayroll()
+{
+    // The view stays on someone else's record: show none of it, and leave the
+    // tax unchanged so that nothing is written into that record.
+    Data2.blankBoundFields();
+    m_ui->txtTotal->clear();
+}
+
+void frmNomina::activationSteps()
+{
+    const QString &numControl = VariabalesCompartidas::strNumControl;
+    if (!findEmployee(Data1, numControl))
+        Data1.blankBoundFields();
+    // The find writes the tax shown for the previous employee into that
+    // employee's record before it moves on.
+    const bool found = findEmployee(Data2, numControl);
+    m_ui->txtNombre->setText(VariabalesCompartidas::strNombre);
+    if (!found) {
+        showNoPayroll();
+        return;
+    }
+
+    const auto payroll = StatementMoney::payroll({m_ui->txtSueldo->text(), m_ui->Text1->text(),
+                                                  m_ui->txtHoras->text(), m_ui->txtVales->text(),
+                                                  m_ui->txtAfore->text(), m_ui->txtSeguro->text(),
+                                                  m_ui->txtFondo->text(),
+                                                  m_ui->txtCafeteria->text()});
+    if (!payroll) {
+        // No tax and no total rather than wrong ones; the stored tax stays as it is.
+        Data2.blankBoundFields(m_ui->txtImpuestos);
+        m_ui->txtTotal->clear();
+        return;
+    }
+    m_ui->txtImpuestos->setText(payroll->tax);
+    m_ui->txtTotal->setText(payroll->total);
+}
