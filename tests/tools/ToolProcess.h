@@ -1,0 +1,75 @@
+#pragma once
+
+#include "store/EmployeeDatabase.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// One run of the built tikora-db, in the test's isolated settings and data folders.
+struct ToolRun
+{
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+inline ToolRun runTool(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                       const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TIKORA_DB), arguments);
+    ToolRun run;
+    if (!process.waitForStarted())
+        return run;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+inline QString settingsFile()
+{
+    return TestEnvironment::configHome() + QStringLiteral("/Tikora/Tikora.conf");
+}
+
+// The stored administrator password value, read from the file itself: QSettings
+// keeps parsed files cached per process and might not notice the child's write.
+inline QString storedAdminValue()
+{
+    QFile file(settingsFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool inAdmin = false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('[')))
+            inAdmin = line.trimmed() == QLatin1String("[admin]");
+        else if (inAdmin && line.startsWith(QLatin1String("password="))) {
+            QString value = line.mid(9).trimmed();
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return QString();
+}
+
+// Back to no database and no settings of the user's.
+inline void removeDatabaseAndSettings()
+{
+    const QString path = EmployeeDatabase::path();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    QFile::remove(settingsFile());
+}

@@ -1,0 +1,458 @@
+// tikora-db run as a process: wrong use, init, check and demo, on real files in
+// the test's own settings and data folders.
+#include "ToolProcess.h"
+
+#include "TestEnvironment.h"
+#include "security/Password.h"
+#include "store/EmployeeDatabase.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "store/TextCollation.h"
+#include "text/Money.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+struct Credential
+{
+    QString numCon;
+    QString nombre;
+    QString password;
+};
+
+// The employee lines of the demo's output: control number, name, password.
+QList<Credential> credentialsIn(const QString &output)
+{
+    static const QRegularExpression line(QStringLiteral("^  (E\\d{3}) +(\\S.*\\S) +(\\S{8})$"),
+                                         QRegularExpression::MultilineOption);
+    QList<Credential> found;
+    auto it = line.globalMatch(output);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        found << Credential{m.captured(1), m.captured(2), m.captured(3)};
+    }
+    return found;
+}
+
+QString adminPasswordIn(const QString &output)
+{
+    static const QRegularExpression line(QStringLiteral("^Contraseña del administrador: (\\S+)$"),
+                                         QRegularExpression::MultilineOption);
+    return line.match(output).captured(1);
+}
+
+std::unique_ptr<Store> openDatabase()
+{
+    StoreError error;
+    auto store = EmployeeDatabase::open(&error);
+    if (!store)
+        qWarning("cannot open the database: %s", qPrintable(error.message()));
+    return store;
+}
+
+void createDatabase()
+{
+    StoreError error;
+    QVERIFY2(Store::create(EmployeeDatabase::path(), &error), qPrintable(error.message()));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under the test's folders whose bytes contain the text.
+QStringList filesContaining(const QString &text)
+{
+    QStringList hits;
+    QDirIterator it(TestEnvironment::root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (fileBytes(path).contains(text.toUtf8()))
+            hits << path;
+    }
+    return hits;
+}
+
+enum class Damage { None, Missing, PagesOverwritten, NotADatabase, ForeignDatabase, Empty };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+class TestDbTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { removeDatabaseAndSettings(); }
+
+    void help();
+    void wrongUse_data();
+    void wrongUse();
+
+    void initCreatesTheFiveTables();
+    void initRefusesExistingFiles_data();
+    void initRefusesExistingFiles();
+    void initFollowsTheDriveMapping();
+
+    void check_data();
+    void check();
+    void sqliteShellCannotCheckButToolCan();
+
+    void demoNeedsADatabase();
+    void demoPrintsWorkingCredentials();
+    void demoAgainRenewsPasswordsWithoutDuplicates();
+    void demoLeavesAForeignHolderOfADemoNumberAlone();
+};
+
+void TestDbTool::help()
+{
+    const ToolRun run = runTool({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    for (const char *command : {"init", "demo", "check", "set-admin-password", "import-overtime"})
+        QVERIFY2(run.out.contains(QLatin1String(command)), command);
+    QVERIFY(run.out.contains(EmployeeDatabase::path()));
+}
+
+void TestDbTool::wrongUse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("no command") << QStringList() << QStringLiteral("falta la orden");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("borrar")} << QStringLiteral("«borrar»");
+    QTest::newRow("init with argument") << QStringList{QStringLiteral("init"), QStringLiteral("x.mdb")}
+                                        << QStringLiteral("«x.mdb»");
+    QTest::newRow("check with argument") << QStringList{QStringLiteral("check"), QStringLiteral("-v")}
+                                         << QStringLiteral("«-v»");
+    QTest::newRow("demo with argument") << QStringList{QStringLiteral("demo"), QStringLiteral("7")}
+                                        << QStringLiteral("«7»");
+    QTest::newRow("import without file") << QStringList{QStringLiteral("import-overtime")}
+                                         << QStringLiteral("archivo");
+    QTest::newRow("import with two files")
+        << QStringList{QStringLiteral("import-overtime"), QStringLiteral("a.csv"), QStringLiteral("b.csv")}
+        << QStringLiteral("«b.csv»");
+    QTest::newRow("password on the command line")
+        << QStringList{QStringLiteral("set-admin-password"), QStringLiteral("Secreto1")}
+        << QStringLiteral("línea de órdenes");
+}
+
+void TestDbTool::wrongUse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+
+    const ToolRun run = runTool(arguments);
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(problem), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Uso: tikora-db")), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    // A wrong call does nothing at all.
+    QVERIFY(!QFile::exists(EmployeeDatabase::path()));
+    QVERIFY(!QFile::exists(settingsFile()));
+}
+
+void TestDbTool::initCreatesTheFiveTables()
+{
+    const ToolRun run = runTool({QStringLiteral("init")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(EmployeeDatabase::path()), qPrintable(run.out));
+
+    const auto store = openDatabase();
+    QVERIFY(store);
+    StoreError error;
+    QCOMPARE(store->schemaVersion(&error), Schema::version);
+    for (const TableDef &table : Schema::tables())
+        QCOMPARE(store->count(table.name, &error), 0);
+}
+
+void TestDbTool::initRefusesExistingFiles_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("database") << QString();
+    // A journal left behind would be replayed into a new file as its own.
+    QTest::newRow("write-ahead log") << QStringLiteral("-wal");
+}
+
+void TestDbTool::initRefusesExistingFiles()
+{
+    QFETCH(QString, suffix);
+
+    const QString path = EmployeeDatabase::path() + suffix;
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray content = "no es de nadie más que del usuario\n";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const ToolRun run = runTool({QStringLiteral("init")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(path), qPrintable(run.err));
+    QCOMPARE(fileBytes(path), content);
+    if (!suffix.isEmpty())
+        QVERIFY(!QFile::exists(EmployeeDatabase::path()));
+}
+
+void TestDbTool::initFollowsTheDriveMapping()
+{
+    const QString shared = TestEnvironment::root() + QStringLiteral("/compartida");
+    {
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("drives/A"), shared);
+    }
+    const QString expected = shared + QStringLiteral("/Tikora.mdb");
+    QCOMPARE(EmployeeDatabase::path(), expected);
+
+    const ToolRun run = runTool({QStringLiteral("init")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(expected), qPrintable(run.out));
+    QVERIFY(QFile::exists(expected));
+    QCOMPARE(runTool({QStringLiteral("check")}).exitCode, 0);
+
+    QFile::remove(expected);
+    QFile::remove(settingsFile());
+}
+
+void TestDbTool::check_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("sound file") << Damage::None << 0 << QStringLiteral("ok");
+    QTest::newRow("missing file") << Damage::Missing << 1 << QStringLiteral("tikora-db init");
+    QTest::newRow("pages overwritten") << Damage::PagesOverwritten << 1 << QString();
+    QTest::newRow("text file") << Damage::NotADatabase << 1 << EmployeeDatabase::path();
+    QTest::newRow("empty file") << Damage::Empty << 1 << EmployeeDatabase::path();
+    QTest::newRow("another program's database") << Damage::ForeignDatabase << 1
+                                                 << QStringLiteral("no es una base de datos de Tikora");
+}
+
+void TestDbTool::check()
+{
+    QFETCH(Damage, damage);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    const QString path = EmployeeDatabase::path();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (damage == Damage::None || damage == Damage::PagesOverwritten) {
+        // Enough records for several pages of tables and indexes.
+        QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+        QCOMPARE(runTool({QStringLiteral("demo")}).exitCode, 0);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal"))); // all of it is in the file
+    }
+    if (damage == Damage::PagesOverwritten) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray header = file.read(100);
+        const int pageSize = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+        const qint64 pages = file.size() / pageSize;
+        QVERIFY(pages >= 8);
+        // Scribble over the start of the pages in the middle of the file.
+        for (qint64 page = pages / 4; page < pages * 3 / 4; ++page) {
+            QVERIFY(file.seek(page * pageSize));
+            file.write(QByteArray(24, char(0xA5)));
+        }
+    }
+    if (damage == Damage::NotADatabase || damage == Damage::Empty) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (damage == Damage::NotADatabase)
+            file.write(QByteArray("NumCon,Nombre\nE001,Juan\n").repeated(300));
+    }
+    if (damage == Damage::ForeignDatabase) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (x)")));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    }
+
+    const ToolRun run = runTool({QStringLiteral("check")});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(run.out.contains(QStringLiteral("\nok\n")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QLatin1String(TextCollation::name())));
+    } else {
+        QVERIFY2(!run.out.contains(QStringLiteral("\nok\n")), qPrintable(run.out));
+        QVERIFY2((run.out + run.err).contains(message), qPrintable(run.out + run.err));
+    }
+}
+
+// The indexes are built with the suite's collation, which sqlite3's own shell does
+// not have: it cannot even check the file. That is why the tool has "check".
+void TestDbTool::sqliteShellCannotCheckButToolCan()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        QSKIP("the sqlite3 shell is not installed");
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    QCOMPARE(runTool({QStringLiteral("demo")}).exitCode, 0);
+
+    QProcess process;
+    process.start(shell, {EmployeeDatabase::path(), QStringLiteral("PRAGMA integrity_check;")});
+    QVERIFY(process.waitForFinished(60000));
+    const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    QVERIFY2(process.exitCode() != 0 || said.trimmed() != QLatin1String("ok"), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String(TextCollation::name())), qPrintable(said));
+
+    const ToolRun run = runTool({QStringLiteral("check")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QStringLiteral("\nok\n")));
+}
+
+void TestDbTool::demoNeedsADatabase()
+{
+    const ToolRun run = runTool({QStringLiteral("demo")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("tikora-db init")), qPrintable(run.err));
+    QVERIFY(credentialsIn(run.out).isEmpty());
+    QVERIFY(!QFile::exists(EmployeeDatabase::path()));
+    QVERIFY(storedAdminValue().isEmpty());
+}
+
+void TestDbTool::demoPrintsWorkingCredentials()
+{
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    const ToolRun run = runTool({QStringLiteral("demo")});
+    QCOMPARE(run.exitCode, 0);
+    const QList<Credential> credentials = credentialsIn(run.out);
+    QVERIFY2(credentials.size() >= 5, qPrintable(run.out));
+
+    const auto store = openDatabase();
+    QVERIFY(store);
+    RecordView datos(Schema::datos(), RecordView::Access::ReadOnly);
+    RecordView nomina(Schema::nomina(), RecordView::Access::ReadOnly);
+    RecordView horas(Schema::horasExtras(), RecordView::Access::ReadOnly);
+    QVERIFY(datos.open(store.get()) && nomina.open(store.get()) && horas.open(store.get()));
+
+    QSet<QString> photos;
+    QSet<QString> passwords;
+    bool accented = false;
+    for (const Credential &c : credentials) {
+        QVERIFY(datos.FindFirst(QStringLiteral("NumCon"), c.numCon));
+        QVERIFY2(!datos.NoMatch(), qPrintable(c.numCon));
+        QCOMPARE(datos.Fields(QStringLiteral("Nombre")), c.nombre);
+        QCOMPARE(datos.Fields(QStringLiteral("NúmeroControl")), c.numCon);
+        const QString stored = datos.Fields(QStringLiteral("ConreseñaEntrada"));
+        QVERIFY(!stored.contains(c.password));
+        QVERIFY2(VerifyPassword(c.password, stored), qPrintable(c.numCon));
+        QVERIFY(!VerifyPassword(c.password.toUpper(), stored));
+        passwords.insert(c.password);
+        photos.insert(datos.Fields(QStringLiteral("Foto")));
+        accented = accented || c.nombre.contains(QRegularExpression(QStringLiteral("[áéíóúñÁÉÍÓÚÑ]")));
+        for (const char *field : {"Puesto", "Departamento", "HoraEntrada", "HoraSalida", "De(día)", "A(día)"})
+            QVERIFY2(!datos.Fields(QString::fromUtf8(field)).isEmpty(), field);
+
+        QVERIFY(nomina.FindFirst(QStringLiteral("NumCon"), c.numCon));
+        QVERIFY2(!nomina.NoMatch(), qPrintable(c.numCon));
+        QCOMPARE(nomina.Fields(QStringLiteral("NumeroControl")), c.numCon);
+        const auto salary = Money::fromText(nomina.Fields(QStringLiteral("SalarioSemanal")));
+        QVERIFY(salary && salary->units() > 0);
+    }
+    QVERIFY(accented);
+    QCOMPARE(passwords.size(), credentials.size());
+    QCOMPARE(photos, (QSet<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    // Demo people only: nobody else is in the tables.
+    StoreError error;
+    QCOMPARE(store->count(Schema::datos(), &error), credentials.size());
+    QCOMPARE(store->count(Schema::nomina(), &error), credentials.size());
+    QVERIFY(store->count(Schema::horasExtras(), &error) > 0);
+    QVERIFY(horas.hasCurrent());
+    QVERIFY(!horas.Fields(QStringLiteral("TotalPagar")).isEmpty());
+
+    const QString admin = adminPasswordIn(run.out);
+    QVERIFY2(!admin.isEmpty(), qPrintable(run.out));
+    QVERIFY(VerifyPassword(admin, storedAdminValue()));
+
+    // Printed once, kept nowhere.
+    QStringList printed = passwords.values();
+    printed << admin;
+    for (const QString &password : std::as_const(printed))
+        QVERIFY2(filesContaining(password).isEmpty(), qPrintable(filesContaining(password).join(u' ')));
+}
+
+void TestDbTool::demoAgainRenewsPasswordsWithoutDuplicates()
+{
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    const ToolRun first = runTool({QStringLiteral("demo")});
+    QCOMPARE(first.exitCode, 0);
+    const ToolRun second = runTool({QStringLiteral("demo")});
+    QCOMPARE(second.exitCode, 0);
+
+    const QList<Credential> before = credentialsIn(first.out);
+    const QList<Credential> after = credentialsIn(second.out);
+    QCOMPARE(after.size(), before.size());
+
+    const auto store = openDatabase();
+    QVERIFY(store);
+    StoreError error;
+    QCOMPARE(store->count(Schema::datos(), &error), before.size());
+    QCOMPARE(store->count(Schema::nomina(), &error), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(after.at(i).numCon, before.at(i).numCon);
+        QVERIFY(after.at(i).password != before.at(i).password);
+        const auto record = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), after.at(i).numCon, &error);
+        QVERIFY(record && record->isValid());
+        const QString stored = record->values.value(QStringLiteral("ConreseñaEntrada")).toString();
+        QVERIFY(VerifyPassword(after.at(i).password, stored));
+        QVERIFY(!VerifyPassword(before.at(i).password, stored));
+    }
+    const qint64 overtime = store->count(Schema::horasExtras(), &error);
+    QCOMPARE(runTool({QStringLiteral("demo")}).exitCode, 0);
+    QCOMPARE(store->count(Schema::horasExtras(), &error), overtime);
+
+    QVERIFY(!VerifyPassword(adminPasswordIn(first.out), storedAdminValue()));
+}
+
+// A control number of the demo already given to a real employee is not the demo's
+// to change: that employee keeps the password and the record.
+void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
+{
+    createDatabase();
+    const QString theirs = HashPassword(QStringLiteral("suya"));
+    {
+        const auto store = openDatabase();
+        QVERIFY(store);
+        StoreError error;
+        QVERIFY(store->insert(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("e001")},
+                                                {QStringLiteral("Nombre"), QStringLiteral("Otra Persona")},
+                                                {QStringLiteral("ConreseñaEntrada"), theirs}},
+                              &error));
+    }
+    const ToolRun run = runTool({QStringLiteral("demo")});
+    QCOMPARE(run.exitCode, 0);
+    const QList<Credential> credentials = credentialsIn(run.out);
+    QVERIFY(!credentials.isEmpty());
+    for (const Credential &c : credentials)
+        QVERIFY(c.numCon.compare(QLatin1String("E001"), Qt::CaseInsensitive) != 0);
+    QVERIFY2(run.err.contains(QStringLiteral("Otra Persona")), qPrintable(run.err));
+
+    const auto store = openDatabase();
+    StoreError error;
+    const auto record = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("E001"), &error);
+    QVERIFY(record && record->isValid());
+    QCOMPARE(record->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Otra Persona"));
+    QCOMPARE(record->values.value(QStringLiteral("ConreseñaEntrada")).toString(), theirs);
+    QCOMPARE(store->count(Schema::datos(), &error), credentials.size() + 1);
+}
+
+TIKORA_TEST_MAIN(TestDbTool)
+#include "tst_dbtool.moc"
