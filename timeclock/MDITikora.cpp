@@ -1,0 +1,156 @@
+#include "MDITikora.h"
+#include "ui_MDITikora.h"
+
+#include "ActivationWatcher.h"
+#include "WindowGeometry.h"
+#include "frmDatos.h"
+#include "frmTikora.h"
+#include "ui/EndAtOnce.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+MDITikora::MDITikora(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::MDITikora>())
+{
+    m_ui->setupUi(this);
+
+    // The empty work area wears the system's workspace shade, which Qt keeps as
+    // the palette's dark role.
+    m_ui->mdiArea->setBackground(palette().brush(QPalette::Dark));
+
+    // Designer gives separators no name; this one keeps the name it is known by.
+    auto *divider = new QAction(this);
+    divider->setObjectName(QStringLiteral("mnudiv"));
+    divider->setSeparator(true);
+    m_ui->mnuArchivo->insertAction(m_ui->mnuSalir, divider);
+
+    m_watcher = new ActivationWatcher(this);
+    connect(m_watcher, &ActivationWatcher::mainWindowActivated, this,
+            &MDITikora::applyActivationRule);
+
+    connect(m_ui->mnuTikora, &QAction::triggered, this, &MDITikora::openSignIn);
+    connect(m_ui->mnuSalir, &QAction::triggered, this, [] { EndAtOnce::endProgram(); });
+    // mnuAyuda, mnuAbout and mnuSobre open the help and the informational windows.
+}
+
+MDITikora::~MDITikora()
+{
+    // Windows torn down from here on must not set off the activation rule.
+    delete m_watcher;
+    m_watcher = nullptr;
+    delete m_employee.data();
+}
+
+QMdiArea *MDITikora::mdiArea() const
+{
+    return m_ui->mdiArea;
+}
+
+frmTikora *MDITikora::signInWindow() const
+{
+    return m_signIn;
+}
+
+frmDatos *MDITikora::employeeWindow() const
+{
+    return m_employee;
+}
+
+void MDITikora::startUp()
+{
+    showMaximized();
+    m_watcher->activateMainWindow();
+}
+
+void MDITikora::applyActivationRule()
+{
+    closeSignIn();
+}
+
+void MDITikora::closeSignIn()
+{
+    if (!m_signIn)
+        return;
+    QMdiSubWindow *frame = m_signInFrame;
+    m_signIn = nullptr;
+    m_signInFrame = nullptr;
+    if (frame)
+        frame->close();
+}
+
+void MDITikora::openSignIn()
+{
+    // Picked while another window of the program is the active one: coming back
+    // here comes first, and with it the rule that closes an open sign-in window.
+    if (!m_watcher->mainWindowIsActive())
+        m_watcher->activateMainWindow();
+
+    if (m_signIn) {
+        m_ui->mdiArea->setActiveSubWindow(m_signInFrame);
+        m_signIn->setFocusToControlNumber();
+        return;
+    }
+
+    auto *form = new frmTikora(m_ui->mdiArea);
+    if (!form->isLoaded()) {
+        // The window could not reach the database and has said so; it is not used.
+        delete form;
+        return;
+    }
+    QMdiSubWindow *frame = m_ui->mdiArea->addSubWindow(
+        form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->resize(frmTikora::outerSize());
+    m_signIn = form;
+    m_signInFrame = frame;
+
+    connect(form, &frmTikora::signedIn, this, &MDITikora::openEmployeeWindow);
+    connect(form, &frmTikora::unloading, this, [this, form] {
+        if (m_signIn == form) {
+            m_signIn = nullptr;
+            m_signInFrame = nullptr;
+        }
+    });
+
+    frame->show();
+    m_ui->mdiArea->setActiveSubWindow(frame);
+    form->setFocusToControlNumber();
+}
+
+void MDITikora::openEmployeeWindow()
+{
+    if (!m_employee) {
+        auto *window = new frmDatos();
+        if (!window->isLoaded()) {
+            delete window;
+            return;
+        }
+        m_employee = window;
+        connect(window, &frmDatos::signInRequested, this, &MDITikora::openSignIn);
+        connect(window, &frmDatos::unloading, this, [this, window] {
+            if (m_employee == window)
+                m_employee = nullptr;
+        });
+    }
+    m_employee->bringToFront();
+}
+
+void MDITikora::closeEvent(QCloseEvent *event)
+{
+    // Closing the frame closes the program: the sign-in window with it, and the
+    // separate windows too, shown or hidden, so that nothing runs on unseen.
+    m_watcher->setEnabled(false);
+    closeSignIn();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (window != this && (type == Qt::Window || type == Qt::Dialog))
+            window->close();
+    }
+    event->accept();
+}
