@@ -1,0 +1,240 @@
+// tikora-db set-admin-password, run as a process: from a pipe, and from a
+// terminal (a pseudo-terminal pair), where it must ask twice and echo nothing.
+#include "ToolProcess.h"
+
+#include "TestEnvironment.h"
+#include "security/Password.h"
+
+#include <QtTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const QString firstPrompt = QStringLiteral("Nueva contraseña del administrador: ");
+const QString secondPrompt = QStringLiteral("Repita la contraseña: ");
+
+// The tool on the slave side of a fresh pseudo-terminal as its standard input;
+// the test types on the master side.
+class TerminalRun
+{
+public:
+    TerminalRun()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        m_slaveName = QByteArray(ptsname(m_master));
+        // Held open here too, so that what the terminal echoes can still be read
+        // after the tool has ended, and its modes inspected.
+        m_slave = ::open(m_slaveName.constData(), O_RDWR | O_NOCTTY);
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        const QByteArray slaveName = m_slaveName;
+        m_process.setChildProcessModifier([slaveName] {
+            const int fd = ::open(slaveName.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0) {
+                ::dup2(fd, STDIN_FILENO);
+                ::close(fd);
+            }
+        });
+        m_process.start(QStringLiteral(TIKORA_DB), {QStringLiteral("set-admin-password")});
+    }
+    ~TerminalRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    bool ready() const { return m_slave >= 0 && m_process.state() != QProcess::NotRunning; }
+
+    // Waits until the tool has asked (echo is off by then), then types a line.
+    bool answer(const QString &prompt, const QByteArray &typed)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_err.contains(prompt)) {
+            if (m_process.state() == QProcess::NotRunning || waited.elapsed() > 60000)
+                return false;
+            m_process.waitForReadyRead(100);
+            m_err += QString::fromUtf8(m_process.readAllStandardError());
+        }
+        m_err.remove(m_err.indexOf(prompt), prompt.size());
+        const QByteArray line = typed + '\n';
+        return ::write(m_master, line.constData(), size_t(line.size())) == line.size();
+    }
+
+    int finish()
+    {
+        m_process.waitForFinished(120000);
+        m_err += QString::fromUtf8(m_process.readAllStandardError());
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    // Everything the terminal showed of what was typed.
+    QByteArray echoed()
+    {
+        QByteArray shown;
+        char buffer[256];
+        ssize_t n = 0;
+        while ((n = ::read(m_master, buffer, sizeof buffer)) > 0)
+            shown.append(buffer, n);
+        return shown;
+    }
+
+    bool echoIsOn() const
+    {
+        termios modes{};
+        return tcgetattr(m_slave, &modes) == 0 && (modes.c_lflag & ECHO);
+    }
+
+    QString err() const { return m_err; }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QByteArray m_slaveName;
+    QProcess m_process;
+    QString m_err;
+};
+
+} // namespace
+
+class TestAdminPasswordTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { removeDatabaseAndSettings(); }
+
+    void fromStandardInput_data();
+    void fromStandardInput();
+    void refusedInputKeepsTheOldValue_data();
+    void refusedInputKeepsTheOldValue();
+
+    void fromTerminalAsksTwiceWithoutEcho();
+    void fromTerminalRefusesAMismatch_data();
+    void fromTerminalRefusesAMismatch();
+};
+
+void TestAdminPasswordTool::fromStandardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("wrong");
+
+    QTest::newRow("line") << QByteArray("Clave del Jefe\n") << QStringLiteral("Clave del Jefe")
+                          << QStringList{QStringLiteral("clave del jefe"), QStringLiteral("Clave del Jefe\n")};
+    QTest::newRow("accents") << QByteArray("Año-Niño\n") << QStringLiteral("Año-Niño")
+                             << QStringList{QStringLiteral("Ano-Nino"), QStringLiteral("AÑO-NIÑO")};
+    // Blanks are part of a password; only the line end is not.
+    QTest::newRow("blanks kept") << QByteArray(" dos  espacios \n") << QStringLiteral(" dos  espacios ")
+                                 << QStringList{QStringLiteral("dos  espacios"), QStringLiteral(" dos espacios ")};
+    QTest::newRow("CRLF line end") << QByteArray("ventanas\r\n") << QStringLiteral("ventanas")
+                                   << QStringList{QStringLiteral("ventanas\r")};
+    QTest::newRow("no line end") << QByteArray("sin-fin") << QStringLiteral("sin-fin") << QStringList();
+    QTest::newRow("only the first line") << QByteArray("primera\nsegunda\n") << QStringLiteral("primera")
+                                         << QStringList{QStringLiteral("segunda")};
+}
+
+void TestAdminPasswordTool::fromStandardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    QFETCH(QStringList, wrong);
+
+    const ToolRun run = runTool({QStringLiteral("set-admin-password")}, input);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(settingsFile()), qPrintable(run.out));
+    QVERIFY(!run.out.contains(password));
+    const QString stored = storedAdminValue();
+    QVERIFY(VerifyPassword(password, stored));
+    for (const QString &text : wrong)
+        QVERIFY2(!VerifyPassword(text, stored), qPrintable(text));
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains(password.toUtf8()));
+}
+
+void TestAdminPasswordTool::refusedInputKeepsTheOldValue_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty line") << QByteArray("\n") << QStringLiteral("vacía");
+    QTest::newRow("empty CRLF line") << QByteArray("\r\n") << QStringLiteral("vacía");
+    QTest::newRow("no input at all") << QByteArray() << QStringLiteral("terminó");
+    QTest::newRow("not UTF-8") << QByteArray("clave\xff\xfe\n") << QStringLiteral("UTF-8");
+}
+
+void TestAdminPasswordTool::refusedInputKeepsTheOldValue()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+
+    QCOMPARE(runTool({QStringLiteral("set-admin-password")}, "anterior\n").exitCode, 0);
+    const QString before = storedAdminValue();
+    QVERIFY(VerifyPassword(QStringLiteral("anterior"), before));
+
+    const ToolRun run = runTool({QStringLiteral("set-admin-password")}, input);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no se cambió")), qPrintable(run.err));
+    QCOMPARE(storedAdminValue(), before);
+}
+
+void TestAdminPasswordTool::fromTerminalAsksTwiceWithoutEcho()
+{
+    TerminalRun terminal;
+    QVERIFY(terminal.ready());
+    QVERIFY(terminal.answer(firstPrompt, "Secreto-Ñandú"));
+    QVERIFY(terminal.answer(secondPrompt, "Secreto-Ñandú"));
+    QCOMPARE(terminal.finish(), 0);
+
+    QVERIFY(VerifyPassword(QStringLiteral("Secreto-Ñandú"), storedAdminValue()));
+    const QByteArray shown = terminal.echoed();
+    QVERIFY2(!shown.contains("Secreto"), shown.constData());
+    QVERIFY(terminal.echoIsOn()); // the terminal is given back as it was
+}
+
+void TestAdminPasswordTool::fromTerminalRefusesAMismatch_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("different") << QByteArray("Secreto1") << QByteArray("Secreto2") << QStringLiteral("no coinciden");
+    QTest::newRow("letter case") << QByteArray("Secreto") << QByteArray("secreto") << QStringLiteral("no coinciden");
+    QTest::newRow("trailing blank") << QByteArray("Secreto") << QByteArray("Secreto ") << QStringLiteral("no coinciden");
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QStringLiteral("vacía");
+}
+
+void TestAdminPasswordTool::fromTerminalRefusesAMismatch()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, message);
+
+    QCOMPARE(runTool({QStringLiteral("set-admin-password")}, "anterior\n").exitCode, 0);
+    const QString before = storedAdminValue();
+
+    TerminalRun terminal;
+    QVERIFY(terminal.ready());
+    QVERIFY(terminal.answer(firstPrompt, first));
+    if (!first.isEmpty())
+        QVERIFY(terminal.answer(secondPrompt, second));
+    QCOMPARE(terminal.finish(), 1);
+    QVERIFY2(terminal.err().contains(message), qPrintable(terminal.err()));
+    QCOMPARE(storedAdminValue(), before);
+    QVERIFY(terminal.echoIsOn());
+}
+
+TIKORA_TEST_MAIN(TestAdminPasswordTool)
+#include "tst_adminpasswordtool.moc"
