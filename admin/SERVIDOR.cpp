@@ -1,0 +1,174 @@
+#include "SERVIDOR.h"
+#include "ui_SERVIDOR.h"
+
+#include "store/EmployeeDatabase.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "text/Windows1252.h"
+#include "ui/LogList.h"
+
+#include <QCloseEvent>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+const QString numConField = QStringLiteral("NumCon");
+const QString nombreField = QStringLiteral("Nombre");
+}
+
+const QString &SERVIDOR::notFoundAnswer()
+{
+    static const QString text = QStringLiteral("Número de control no existente");
+    return text;
+}
+
+SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::SERVIDOR>())
+    , m_server(new QTcpServer(this))
+    , m_port(port)
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    m_ui->txtDatos->hide();
+    LogList::prepare(m_ui->lstDatos);
+
+    m_ui->txtIPservidor->setText(ownAddress());
+
+    datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
+    m_store = EmployeeDatabase::openForWindow(this);
+    if (m_store && datDatos->open(m_store.get())) {
+        datDatos->bind(m_ui->txtDatos, nombreField);
+    } else {
+        // Without the database no request could be answered: better that clients
+        // find nobody listening than wait for answers that never come.
+        const QString reason = m_store ? datDatos->lastError().message()
+                                       : EmployeeDatabase::path();
+        log(QStringLiteral("[No se puede abrir la base de datos: %1]").arg(reason));
+        return;
+    }
+
+    // One client at a time: a second one waits in no queue.
+    m_server->setMaxPendingConnections(1);
+    connect(m_server, &QTcpServer::newConnection, this, &SERVIDOR::acceptClient);
+    listen();
+}
+
+SERVIDOR::~SERVIDOR()
+{
+    closeSocket();
+}
+
+bool SERVIDOR::isListening() const
+{
+    return m_server->isListening();
+}
+
+void SERVIDOR::closeEvent(QCloseEvent *event)
+{
+    closeSocket();
+    datDatos->close();
+    QWidget::closeEvent(event);
+}
+
+void SERVIDOR::listen()
+{
+    if (!m_server->listen(QHostAddress::AnyIPv4, m_port)) {
+        log(QStringLiteral("[No se puede escuchar en el puerto %1: %2]")
+                .arg(m_port)
+                .arg(m_server->errorString()));
+        return;
+    }
+    // A free port picked for us stays ours when we listen again.
+    m_port = m_server->serverPort();
+    log(QStringLiteral("[Esperando Conexión]"));
+}
+
+void SERVIDOR::acceptClient()
+{
+    QTcpSocket *socket = m_server->nextPendingConnection();
+    // Stop listening before anything else, so nobody else gets in.
+    while (m_server->hasPendingConnections())
+        m_server->nextPendingConnection()->abort();
+    m_server->close();
+    if (!socket)
+        return;
+
+    socket->setParent(this);
+    m_client = socket;
+    connect(socket, &QTcpSocket::readyRead, this, &SERVIDOR::answerRequest);
+    connect(socket, &QTcpSocket::disconnected, this, &SERVIDOR::clientGone);
+    // A reset or any other failure ends the conversation as a close would;
+    // otherwise one abrupt client would leave the service deaf.
+    connect(socket, &QTcpSocket::errorOccurred, this, &SERVIDOR::clientGone);
+
+    QHostAddress peer = socket->peerAddress();
+    bool isIPv4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        peer = QHostAddress(v4);
+    log(QStringLiteral("[Aceptado cliente %1 ]").arg(peer.toString()));
+}
+
+void SERVIDOR::answerRequest()
+{
+    if (!m_client)
+        return;
+    const QByteArray bytes = m_client->readAll();
+    if (bytes.isEmpty())
+        return;
+    const QString request = Windows1252::toText(bytes);
+    log(QStringLiteral("Numero de control:") + request);
+
+    if (!datDatos->FindFirst(numConField, request)) {
+        // The lookup itself failed: no name is known, so none is sent.
+        log(QStringLiteral("[Error de la base de datos: %1]").arg(datDatos->lastError().message()));
+        return;
+    }
+    const QString name = datDatos->NoMatch() ? notFoundAnswer() : m_ui->txtDatos->text();
+    const QByteArray answer = Windows1252::fromText(name);
+    if (!answer.isEmpty())
+        m_client->write(answer);
+    log(QStringLiteral("Nombre del empleado:") + name);
+}
+
+void SERVIDOR::clientGone()
+{
+    // Both the error and the close of one ending may arrive; the first one counts.
+    if (!m_client)
+        return;
+    closeSocket();
+    log(QStringLiteral("[Cliente Desconectado]"));
+    listen();
+}
+
+void SERVIDOR::closeSocket()
+{
+    m_server->close();
+    QTcpSocket *socket = m_client;
+    if (!socket)
+        return;
+    m_client = nullptr;
+    socket->disconnect(this);
+    socket->close();
+    socket->deleteLater();
+}
+
+void SERVIDOR::log(const QString &line)
+{
+    LogList::append(m_ui->lstDatos, line);
+}
+
+QString SERVIDOR::ownAddress()
+{
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QHostAddress(QHostAddress::LocalHost).toString();
+}

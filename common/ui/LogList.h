@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QListWidget;
+class QListWidgetItem;
+
+// The on-screen logs of the network windows. A line far longer than anything a
+// person types (a flood of bytes from a broken or hostile peer) is shown cut
+// short, since laying out a line of a million characters at every repaint would
+// freeze the window; the item still holds the whole line.
+class LogList
+{
+public:
+    static constexpr qsizetype shownLength = 500;
+
+    static void prepare(QListWidget *list);
+    static void append(QListWidget *list, const QString &line);
+    static QString fullLine(const QListWidgetItem *item);
+    static QString shownText(const QString &line);
+};
