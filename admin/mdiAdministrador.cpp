@@ -2,10 +2,13 @@
 #include "ui_mdiAdministrador.h"
 
 #include "AdminWindows.h"
+#include "SERVIDOR.h"
 #include "ui/EndAtOnce.h"
+#include "ui/SingleWindow.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 
 mdiAdministrador::mdiAdministrador(QWidget *parent)
     : QMainWindow(parent)
@@ -37,7 +40,9 @@ void mdiAdministrador::openAdministrador()
 
 void mdiAdministrador::openServidor()
 {
-    // The query server window opens here, without the password.
+    // Without the password; a second choice only brings the open window forward.
+    static QPointer<SERVIDOR> servidor;
+    showSingleWindow(servidor, [] { return new SERVIDOR(queryPort); });
 }
 
 void mdiAdministrador::openPortix()
