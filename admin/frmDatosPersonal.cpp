@@ -5,6 +5,7 @@
 #include "FieldLabels.h"
 #include "WindowKeys.h"
 #include "store/EmployeeDatabase.h"
+#include "store/FieldConversion.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -87,6 +88,17 @@ void frmDatosPersonal::bindFields()
     bind(m_nominaFields, m_ui->Text17, QStringLiteral("Afore"));
     bind(m_nominaFields, m_ui->Text18, QStringLiteral("Vales"));
     bind(m_nominaFields, m_ui->Text19, QStringLiteral("Impuestos"));
+
+    for (ViewFields *fields : {&m_datosFields, &m_nominaFields}) {
+        remember(*fields);
+        connect(fields->view, &RecordView::refreshed, this, [fields] { remember(*fields); });
+    }
+}
+
+void frmDatosPersonal::remember(ViewFields &fields)
+{
+    for (QLineEdit *edit : std::as_const(fields.edits))
+        fields.unchanged.insert(edit, edit->text());
 }
 
 void frmDatosPersonal::requestPositioning()
@@ -155,20 +167,47 @@ void frmDatosPersonal::position()
 
 bool frmDatosPersonal::writeBackEdits(bool quiet)
 {
-    for (ViewFields *fields : {&m_datosFields, &m_nominaFields}) {
+    const QList<ViewFields *> all = {&m_datosFields, &m_nominaFields};
+    for (ViewFields *fields : all) {
+        StoreError error;
+        if (!fields->isParked && !checkEdits(*fields, &error)) {
+            reportRefusal(*fields, error, quiet);
+            return false;
+        }
+    }
+    for (ViewFields *fields : all) {
         if (fields->isParked)
             continue;
         if (!fields->view->writeBack()) {
-            reportRefusal(*fields, quiet);
+            reportRefusal(*fields, fields->view->lastError(), quiet);
+            return false;
+        }
+        remember(*fields);
+    }
+    return true;
+}
+
+bool frmDatosPersonal::checkEdits(const ViewFields &fields, StoreError *error) const
+{
+    const TableDef *table = Schema::table(fields.view->table());
+    for (QLineEdit *edit : fields.edits) {
+        if (edit->text() == fields.unchanged.value(edit))
+            continue;
+        const QString field = m_boundField.value(edit);
+        const FieldDef *def = table ? table->field(field) : nullptr;
+        if (!def)
+            continue; // the view itself reports it
+        QString reason;
+        if (!FieldConversion::toStorage(def->kind, edit->text(), &reason)) {
+            *error = StoreError{fields.view->table(), field, reason};
             return false;
         }
     }
     return true;
 }
 
-void frmDatosPersonal::reportRefusal(const ViewFields &fields, bool quiet)
+void frmDatosPersonal::reportRefusal(const ViewFields &fields, const StoreError &error, bool quiet)
 {
-    const StoreError &error = fields.view->lastError();
     QLineEdit *edit = editFor(fields, error.field);
     QString text;
     QString key = QStringLiteral("refused:") + error.message();

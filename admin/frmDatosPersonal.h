@@ -12,6 +12,7 @@ class frmDatosPersonal;
 class QLineEdit;
 class RecordView;
 class Store;
+struct StoreError;
 
 // One employee's personal data, schedule and payroll, edited in place: every
 // field is bound to the employee's tbDatos or tbNomina record, and the edits are
@@ -53,15 +54,22 @@ private:
         QList<QLineEdit *> edits;
         QHash<QLineEdit *, QString> parked;
         bool isParked = false;
+        // What each field showed when the record was last read or written, to
+        // tell the edits apart.
+        QHash<QLineEdit *, QString> unchanged;
     };
 
     void bindFields();
     void schedulePositioning();
     void position();
     // Writes pending edits of both views; on a refusal says so (unless it said the
-    // same just before and quiet is set) and returns false.
+    // same just before and quiet is set) and returns false. Every edit is
+    // converted before either view writes, so that a refused edit leaves both
+    // records as they were.
     bool writeBackEdits(bool quiet);
-    void reportRefusal(const ViewFields &fields, bool quiet);
+    bool checkEdits(const ViewFields &fields, StoreError *error) const;
+    void reportRefusal(const ViewFields &fields, const StoreError &error, bool quiet);
+    static void remember(ViewFields &fields);
     void notice(const QString &key, const QString &text);
     static void park(ViewFields &fields);
     static void unpark(ViewFields &fields);

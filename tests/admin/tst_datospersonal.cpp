@@ -1,0 +1,454 @@
+#include "AdminWindows.h"
+#include "DatabaseFixture.h"
+#include "DatosCompartidos.h"
+#include "TableSnapshot.h"
+#include "TestEnvironment.h"
+#include "frmDatosPersonal.h"
+#include "frmNumeroControl.h"
+#include "mdiAdministrador.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "ui/MessageBox.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The lookup window and the record window on a real database file: which record
+// is shown, what is written back and when, and what a refused edit does.
+class tst_DatosPersonal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void showsEveryFieldOfTheEmployee();
+    void findsTheNumberInOtherCase();
+    void unknownNumberShowsNoRecord_data();
+    void unknownNumberShowsNoRecord();
+    void editsAreWrittenBack_data();
+    void editsAreWrittenBack();
+    void editsAreLostWhenTheProgramEndsAtOnce();
+    void refusedEditKeepsTextAndWindow_data();
+    void refusedEditKeepsTextAndWindow();
+    void refusedEditHoldsTheWindowOnItsEmployee();
+    void changingNumeroControlKeepsTheLookupKey();
+    void lookupWindowComesBackWithItsNumber();
+
+private:
+    frmDatosPersonal *showRecord(const QString &number);
+    static QLineEdit *edit(QWidget *window, const QString &name);
+    QStringList snapshot();
+    QString datosField(const QString &numCon, const QString &field);
+    QString nominaField(const QString &numCon, const QString &field);
+
+    std::unique_ptr<DatabaseFixture> m_db;
+};
+
+namespace {
+
+struct Shown
+{
+    const char *edit;
+    const char *text;
+};
+
+// What A001 holds, as the fields show it under the tests' regional rules.
+const QList<Shown> firstEmployee = {
+    {"Text2", "Ana Pérez"}, {"Text1(0)", "A001"}, {"Text1(1)", "Cajera"},
+    {"Text1(2)", "Ventas"}, {"Text3", "Calle 5 #12"}, {"Text4", "5551234"},
+    {"Text5", "4421234567"}, {"Text6", "SS-991"}, {"Text7", "08:00:00"},
+    {"Text9", "17:30:00"}, {"Text8", "Lunes"}, {"Text10", "Viernes"},
+    {"Text11", "1500.5"}, {"Text12", "120"}, {"Text13", "50"},
+    {"Text14", "80.25"}, {"Text15", "30"}, {"Text16", "45"},
+    {"Text17", "60"}, {"Text18", "25"}, {"Text19", "210.75"},
+};
+
+const QStringList allFields = [] {
+    QStringList names;
+    for (const Shown &shown : firstEmployee)
+        names << QString::fromUtf8(shown.edit);
+    return names;
+}();
+
+} // namespace
+
+void tst_DatosPersonal::init()
+{
+    MessageBox::takeShown();
+    TestEnvironment::resetEndAtOnceCalls();
+    DatosCompartidos::strNumControl.clear();
+    m_db = std::make_unique<DatabaseFixture>();
+    m_db->addEmployee(QStringLiteral("A001"), QStringLiteral("Ana Pérez"), QStringLiteral("a"),
+                      {{QStringLiteral("NúmeroControl"), QStringLiteral("A001")},
+                       {QStringLiteral("Puesto"), QStringLiteral("Cajera")},
+                       {QStringLiteral("Departamento"), QStringLiteral("Ventas")},
+                       {QStringLiteral("DomicilioPart"), QStringLiteral("Calle 5 #12")},
+                       {QStringLiteral("TeléfonoPart"), QStringLiteral("5551234")},
+                       {QStringLiteral("TeléfonoCel"), QStringLiteral("4421234567")},
+                       {QStringLiteral("SeguroSocial"), QStringLiteral("SS-991")},
+                       {QStringLiteral("HoraEntrada"), QStringLiteral("08:00")},
+                       {QStringLiteral("HoraSalida"), QStringLiteral("17:30")},
+                       {QStringLiteral("De(día)"), QStringLiteral("Lunes")},
+                       {QStringLiteral("A(día)"), QStringLiteral("Viernes")},
+                       {QStringLiteral("Foto"), QStringLiteral("2")}});
+    m_db->addEmployee(QStringLiteral("B002"), QStringLiteral("Beto Ruiz"), QStringLiteral("b"),
+                      {{QStringLiteral("NúmeroControl"), QStringLiteral("B002")},
+                       {QStringLiteral("Puesto"), QStringLiteral("Almacén")},
+                       {QStringLiteral("HoraEntrada"), QStringLiteral("09:00")}});
+    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                       {QStringLiteral("NumeroControl"), QStringLiteral("A001")},
+                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("1500.50")},
+                                       {QStringLiteral("HorasExtra"), QStringLiteral("120")},
+                                       {QStringLiteral("PrimaVacacional"), QStringLiteral("50")},
+                                       {QStringLiteral("SeguroSocial"), QStringLiteral("80.25")},
+                                       {QStringLiteral("ServCafeteria"), QStringLiteral("30")},
+                                       {QStringLiteral("FondoAhorros"), QStringLiteral("45")},
+                                       {QStringLiteral("Afore"), QStringLiteral("60")},
+                                       {QStringLiteral("Vales"), QStringLiteral("25")},
+                                       {QStringLiteral("Impuestos"), QStringLiteral("210.75")}});
+    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("B002")},
+                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("900")}});
+}
+
+void tst_DatosPersonal::cleanup()
+{
+    AdminWindows::discardAll();
+    m_db.reset();
+}
+
+QLineEdit *tst_DatosPersonal::edit(QWidget *window, const QString &name)
+{
+    auto *found = window->findChild<QLineEdit *>(name);
+    if (!found)
+        qFatal("no field %s", qPrintable(name));
+    return found;
+}
+
+// Through the lookup window, as the administrator does after the password gate.
+frmDatosPersonal *tst_DatosPersonal::showRecord(const QString &number)
+{
+    frmNumeroControl *lookup = AdminWindows::showNumeroControl();
+    if (!QTest::qWaitForWindowActive(lookup))
+        return nullptr;
+    QLineEdit *typed = edit(lookup, QStringLiteral("txtNumeroControl"));
+    typed->clear();
+    QTest::keyClicks(typed, number);
+    QTest::keyClick(typed, Qt::Key_Return);
+    frmDatosPersonal *record = AdminWindows::datosPersonal();
+    if (!record || !QTest::qWaitForWindowActive(record))
+        return nullptr;
+    // Positioning follows the activation.
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    return record;
+}
+
+QStringList tst_DatosPersonal::snapshot()
+{
+    return tableSnapshot(m_db->store(), Schema::datos())
+        + tableSnapshot(m_db->store(), Schema::nomina());
+}
+
+QString tst_DatosPersonal::datosField(const QString &numCon, const QString &field)
+{
+    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
+    view.open(&m_db->store());
+    view.FindFirst(QStringLiteral("NumCon"), numCon);
+    return view.NoMatch() ? QStringLiteral("<none>") : view.Fields(field);
+}
+
+QString tst_DatosPersonal::nominaField(const QString &numCon, const QString &field)
+{
+    RecordView view(Schema::nomina(), RecordView::Access::ReadOnly);
+    view.open(&m_db->store());
+    view.FindFirst(QStringLiteral("NumCon"), numCon);
+    return view.NoMatch() ? QStringLiteral("<none>") : view.Fields(field);
+}
+
+void tst_DatosPersonal::showsEveryFieldOfTheEmployee()
+{
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(record->windowTitle(), QStringLiteral("Datos del empleadoA001"));
+    for (const Shown &shown : firstEmployee) {
+        QLineEdit *field = edit(record, QString::fromUtf8(shown.edit));
+        QCOMPARE(field->text(), QString::fromUtf8(shown.text));
+        QVERIFY(field->isEnabled());
+        QVERIFY(!field->isReadOnly());
+    }
+    QVERIFY(!AdminWindows::numeroControl()->isVisible()); // hidden, still loaded
+}
+
+void tst_DatosPersonal::findsTheNumberInOtherCase()
+{
+    frmDatosPersonal *record = showRecord(QStringLiteral("a001"));
+    QVERIFY(record);
+    QCOMPARE(record->windowTitle(), QStringLiteral("Datos del empleadoa001"));
+    QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Ana Pérez"));
+    QCOMPARE(edit(record, QStringLiteral("Text11"))->text(), QStringLiteral("1500.5"));
+    QCOMPARE(DatosCompartidos::strNumControl, QStringLiteral("a001"));
+}
+
+void tst_DatosPersonal::unknownNumberShowsNoRecord_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("first choice") << QString() << "Z999";
+    QTest::newRow("after an employee was shown") << "A001" << "Z999";
+    QTest::newRow("empty number") << "B002" << "";
+    QTest::newRow("wildcard is no wildcard") << "A001" << "A00%";
+    QTest::newRow("a prefix is not the number") << "A001" << "A00";
+}
+
+void tst_DatosPersonal::unknownNumberShowsNoRecord()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, number);
+    const QStringList stored = snapshot();
+    if (!before.isEmpty()) {
+        QVERIFY(showRecord(before));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    frmDatosPersonal *record = showRecord(number);
+    QVERIFY(record);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Número de control no existente"));
+    QCOMPARE(record->windowTitle(), QStringLiteral("Datos del empleado") + number);
+    for (const QString &name : allFields) {
+        QVERIFY2(edit(record, name)->text().isEmpty(), qPrintable(name));
+        QVERIFY2(!edit(record, name)->isEnabled(), qPrintable(name));
+    }
+
+    // Coming back to the window says nothing new and shows nothing.
+    AdminWindows::showNumeroControl();
+    QVERIFY(QTest::qWaitForWindowActive(AdminWindows::numeroControl()));
+    record->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(record));
+    QTest::qWait(0);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QVERIFY(edit(record, QStringLiteral("Text2"))->text().isEmpty());
+
+    // Closing writes nothing, least of all empty texts into the record left behind.
+    QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!AdminWindows::datosPersonal());
+    QCOMPARE(snapshot(), stored);
+
+    // A number that exists brings the fields back.
+    record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Ana Pérez"));
+    QVERIFY(edit(record, QStringLiteral("Text2"))->isEnabled());
+}
+
+void tst_DatosPersonal::editsAreWrittenBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("before the next find") << "next find";
+    QTest::newRow("Aceptar") << "Aceptar";
+    QTest::newRow("Enter in a field") << "Enter";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("coming back to the window") << "reactivate";
+}
+
+void tst_DatosPersonal::editsAreWrittenBack()
+{
+    QFETCH(QString, how);
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+
+    QLineEdit *puesto = edit(record, QStringLiteral("Text1(1)"));
+    puesto->clear();
+    QTest::keyClicks(puesto, QStringLiteral("Gerente"));
+    QLineEdit *telefono = edit(record, QStringLiteral("Text4"));
+    telefono->clear();
+    QTest::keyClicks(telefono, QStringLiteral("0556677"));
+    QLineEdit *entrada = edit(record, QStringLiteral("Text7"));
+    entrada->clear();
+    QTest::keyClicks(entrada, QStringLiteral("7:45"));
+    QLineEdit *bonos = edit(record, QStringLiteral("Text13"));
+    bonos->clear();
+    QTest::keyClicks(bonos, QStringLiteral("75.5"));
+
+    if (how == QLatin1String("next find")) {
+        record = showRecord(QStringLiteral("B002"));
+        QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Beto Ruiz"));
+    } else if (how == QLatin1String("Aceptar")) {
+        QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!AdminWindows::datosPersonal());
+    } else if (how == QLatin1String("Enter")) {
+        QTest::keyClick(bonos, Qt::Key_Return);
+        QTRY_VERIFY(!AdminWindows::datosPersonal());
+    } else if (how == QLatin1String("close")) {
+        QVERIFY(record->close());
+        QTRY_VERIFY(!AdminWindows::datosPersonal());
+    } else {
+        AdminWindows::showNumeroControl();
+        QVERIFY(QTest::qWaitForWindowActive(AdminWindows::numeroControl()));
+        record->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(record));
+        QTest::qWait(0);
+        QCOMPARE(puesto->text(), QStringLiteral("Gerente"));
+    }
+    QVERIFY(MessageBox::takeShown().isEmpty());
+
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("Puesto")), QStringLiteral("Gerente"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("TeléfonoPart")),
+             QStringLiteral("556677"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("HoraEntrada")),
+             QStringLiteral("07:45:00"));
+    QCOMPARE(nominaField(QStringLiteral("A001"), QStringLiteral("PrimaVacacional")),
+             QStringLiteral("75.5"));
+    // Nothing else moved.
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("Nombre")), QStringLiteral("Ana Pérez"));
+    QCOMPARE(datosField(QStringLiteral("B002"), QStringLiteral("Puesto")), QStringLiteral("Almacén"));
+}
+
+void tst_DatosPersonal::editsAreLostWhenTheProgramEndsAtOnce()
+{
+    mdiAdministrador main;
+    main.show();
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    const QStringList stored = snapshot();
+    QLineEdit *nombre = edit(record, QStringLiteral("Text2"));
+    QTest::keyClicks(nombre, QStringLiteral(" de la Cruz"));
+
+    main.findChild<QAction *>(QStringLiteral("mnuSalir"))->trigger();
+    QCOMPARE(TestEnvironment::endAtOnceCalls(), 1);
+    // The process would be gone now: its windows vanish without closing.
+    AdminWindows::discardAll();
+
+    QCOMPARE(snapshot(), stored);
+}
+
+void tst_DatosPersonal::refusedEditKeepsTextAndWindow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("bad");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<QString>("dbField");
+    QTest::newRow("number: letters") << "Text4" << "Teléfono Particular" << "cinco" << "5550000" << "TeléfonoPart";
+    QTest::newRow("number: empty") << "Text5" << "Teléfono Celular" << "" << "12" << "TeléfonoCel";
+    QTest::newRow("number: trailing junk") << "Text4" << "Teléfono Particular" << "555-1234" << "5551235" << "TeléfonoPart";
+    QTest::newRow("time: out of range") << "Text7" << "Entrada" << "25:99" << "07:00" << "HoraEntrada";
+    QTest::newRow("time: a word") << "Text9" << "Salida" << "tarde" << "18:00" << "HoraSalida";
+    QTest::newRow("amount: a word") << "Text11" << "Sueldo Semanal" << "mil" << "1600" << "SalarioSemanal";
+    QTest::newRow("amount: empty") << "Text19" << "Impuestos" << "" << "0" << "Impuestos";
+    QTest::newRow("amount: quote") << "Text18" << "Vales" << "25'" << "26" << "Vales";
+}
+
+void tst_DatosPersonal::refusedEditKeepsTextAndWindow()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, bad);
+    QFETCH(QString, good);
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    const QStringList stored = snapshot();
+
+    // A good edit in the same record goes nowhere either: the write-back is one update.
+    QTest::keyClicks(edit(record, QStringLiteral("Text2")), QStringLiteral(" G."));
+    QTest::keyClicks(edit(record, QStringLiteral("Text12")), QStringLiteral("5"));
+    QLineEdit *target = edit(record, field);
+    target->clear();
+    QTest::keyClicks(target, bad);
+
+    QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains(label), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("«%1»").arg(bad)), qPrintable(shown[0].text));
+    QCOMPARE(AdminWindows::datosPersonal(), record);
+    QVERIFY(record->isVisible());
+    QCOMPARE(target->text(), bad);
+    QCOMPARE(snapshot(), stored);
+
+    // Corrected, the same press stores every edit and closes.
+    target->clear();
+    QTest::keyClicks(target, good);
+    QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!AdminWindows::datosPersonal());
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("Nombre")), QStringLiteral("Ana Pérez G."));
+    QCOMPARE(nominaField(QStringLiteral("A001"), QStringLiteral("HorasExtra")), QStringLiteral("1205"));
+}
+
+void tst_DatosPersonal::refusedEditHoldsTheWindowOnItsEmployee()
+{
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    const QStringList stored = snapshot();
+    QLineEdit *telefono = edit(record, QStringLiteral("Text4"));
+    telefono->clear();
+    QTest::keyClicks(telefono, QStringLiteral("abc"));
+
+    // Another number is chosen: the edit cannot be written, so the window stays
+    // on A001, says why once, and does not move to B002.
+    record = showRecord(QStringLiteral("B002"));
+    QVERIFY(record);
+    auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown[0].text.contains(QStringLiteral("«abc»")));
+    QCOMPARE(record->windowTitle(), QStringLiteral("Datos del empleadoA001"));
+    QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Ana Pérez"));
+    QCOMPARE(telefono->text(), QStringLiteral("abc"));
+    QCOMPARE(snapshot(), stored);
+
+    // Once corrected, the next activation writes it and moves on to B002.
+    telefono->clear();
+    QTest::keyClicks(telefono, QStringLiteral("5550001"));
+    record = showRecord(QStringLiteral("B002"));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(record->windowTitle(), QStringLiteral("Datos del empleadoB002"));
+    QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Beto Ruiz"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("TeléfonoPart")), QStringLiteral("5550001"));
+}
+
+void tst_DatosPersonal::changingNumeroControlKeepsTheLookupKey()
+{
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    QLineEdit *numero = edit(record, QStringLiteral("Text1(0)"));
+    numero->clear();
+    QTest::keyClicks(numero, QStringLiteral("NUEVO-1"));
+    QVERIFY(record->close());
+    QTRY_VERIFY(!AdminWindows::datosPersonal());
+
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("NúmeroControl")), QStringLiteral("NUEVO-1"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("NumCon")), QStringLiteral("A001"));
+    record = showRecord(QStringLiteral("A001"));
+    QCOMPARE(edit(record, QStringLiteral("Text1(0)"))->text(), QStringLiteral("NUEVO-1"));
+}
+
+void tst_DatosPersonal::lookupWindowComesBackWithItsNumber()
+{
+    frmDatosPersonal *record = showRecord(QStringLiteral("B002"));
+    QVERIFY(record);
+    QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!AdminWindows::datosPersonal());
+    QVERIFY(!AdminWindows::numeroControl()->isVisible());
+
+    frmNumeroControl *lookup = AdminWindows::showNumeroControl();
+    QCOMPARE(edit(lookup, QStringLiteral("txtNumeroControl"))->text(), QStringLiteral("B002"));
+
+    // Closed with its close box instead, it starts empty.
+    lookup->close();
+    QTRY_VERIFY(!AdminWindows::numeroControl());
+    lookup = AdminWindows::showNumeroControl();
+    QVERIFY(edit(lookup, QStringLiteral("txtNumeroControl"))->text().isEmpty());
+}
+
+TIKORA_TEST_MAIN(tst_DatosPersonal)
+#include "tst_datospersonal.moc"
