@@ -16,6 +16,8 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
         return QMessageBox::Information;
     case MessageBox::Icon::Question:
         return QMessageBox::Question;
+    case MessageBox::Icon::NoIcon:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

@@ -11,7 +11,7 @@ class QWidget;
 class MessageBox
 {
 public:
-    enum class Icon { Exclamation, Critical, Information, Question };
+    enum class Icon { Exclamation, Critical, Information, Question, NoIcon };
 
     struct Shown
     {
