@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class SerialLine;
+
+namespace Ui {
+class frmPortix;
+}
+
+// The kiosk: an employee types the full name, the window sends it over serial
+// port 1 one character per write, and shows what comes back, the control number
+// the desk sends.
+class frmPortix : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmPortix(QWidget *parent = nullptr);
+    ~frmPortix() override;
+
+    SerialLine *comm1() const { return m_comm1; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private Q_SLOTS:
+    void cmdTransmite_clicked();
+    void Comm1_OnComm(const QString &received);
+    void Comm1_lost(const QString &message);
+
+private:
+    std::unique_ptr<Ui::frmPortix> m_ui;
+    SerialLine *m_comm1 = nullptr;
+};
