@@ -3,6 +3,7 @@
 
 #include "DefaultButtons.h"
 #include "PictureList.h"
+#include "StatementWindows.h"
 #include "VariabalesCompartidas.h"
 #include "WindowGeometry.h"
 #include "platform/Clock.h"
@@ -95,8 +96,8 @@ void frmDatos::connectMenus()
 
 void frmDatos::openStatement(const QString &windowName)
 {
-    // The statement windows are wired in here.
-    Q_UNUSED(windowName)
+    // Each exists once in the program and comes up in front of this window.
+    StatementWindows::open(windowName);
 }
 
 bool frmDatos::openViews()
