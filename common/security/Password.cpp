@@ -45,6 +45,8 @@ bool VerifyPassword(const QString &typed, const QString &storedValue)
     const QByteArray stored = storedValue.toLatin1();
     if (storedValue.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES
         || QString::fromLatin1(stored) != storedValue
+        // libsodium reads the value as a C string: a NUL would hide what follows it.
+        || stored.contains('\0')
         || !stored.startsWith(crypto_pwhash_argon2id_STRPREFIX))
         return false;
     SecretBytes secret(typed);
