@@ -1,10 +1,13 @@
 #include "DatabaseFixture.h"
 #include "SERVIDOR.h"
 #include "TestEnvironment.h"
+#include "mdiAdministrador.h"
 #include "text/Windows1252.h"
 #include "ui/LogList.h"
 #include "ui/MessageBox.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void portThatCannotBeListenedOnIsLogged();
     void privilegedPortWithoutTheRightIsLogged();
     void missingDatabaseListensNot();
+    void menuOpensTheWindowOnce();
 
 private:
     SERVIDOR *openWindow(quint16 port = 0);
@@ -492,6 +496,44 @@ void TestServidor::missingDatabaseListensNot()
     QVERIFY(logLines().first().startsWith(QStringLiteral("[No se puede abrir la base de datos")));
     m_window->close();
     QVERIFY(waitUntil([&] { return m_window.isNull(); }));
+}
+
+void TestServidor::menuOpensTheWindowOnce()
+{
+    mdiAdministrador main;
+    main.show();
+    auto *menuItem = main.findChild<QAction *>(QStringLiteral("mnuInternet"));
+    QVERIFY(menuItem);
+    const auto servidores = [] {
+        QList<SERVIDOR *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *s = qobject_cast<SERVIDOR *>(w))
+                found << s;
+        }
+        return found;
+    };
+
+    menuItem->trigger();
+    QCOMPARE(servidores().size(), 1);
+    m_window = servidores().first();
+    // It listens on the query port itself, or says why it cannot; either way once.
+    QCOMPARE(m_window->port(), queryPort);
+    QCOMPARE(MessageBox::takeShown().size(), 0);
+    const QStringList before = logLines();
+    QCOMPARE(before.size(), 1);
+
+    menuItem->trigger();
+    QCOMPARE(servidores().size(), 1);
+    QCOMPARE(servidores().first(), m_window.data());
+    QCOMPARE(logLines(), before);
+
+    // Closed, it starts afresh at the next choice.
+    m_window->close();
+    QVERIFY(waitUntil([&] { return m_window.isNull(); }));
+    menuItem->trigger();
+    QCOMPARE(servidores().size(), 1);
+    m_window = servidores().first();
+    QCOMPARE(logLines(), before);
 }
 
 TIKORA_TEST_MAIN(TestServidor)
