@@ -1,0 +1,36 @@
+#include "FixedTextWindow.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+FixedTextWindow::FixedTextWindow(QWidget *parent)
+    : QDialog(parent)
+{
+    // Ordinary windows of their own, not dialogs tied to whoever opened them: they
+    // stay open when the help window closes.
+    setWindowFlags(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void FixedTextWindow::setCloseButton(QPushButton *button, CloseKeys keys)
+{
+    m_closeButton = button;
+    m_closeKeys = keys;
+    connect(button, &QPushButton::clicked, this, &QWidget::close);
+    const bool enter = keys != CloseKeys::ClickOnly;
+    button->setDefault(enter);
+    // Without this a focused button would still take Enter.
+    button->setAutoDefault(enter);
+}
+
+void FixedTextWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_closeKeys == CloseKeys::EnterAndEscape && m_closeButton)
+            m_closeButton->click();
+        else
+            event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
