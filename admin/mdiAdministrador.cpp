@@ -3,6 +3,7 @@
 
 #include "AdminWindows.h"
 #include "SERVIDOR.h"
+#include "frmPortix.h"
 #include "ui/EndAtOnce.h"
 #include "ui/SingleWindow.h"
 
@@ -47,5 +48,8 @@ void mdiAdministrador::openServidor()
 
 void mdiAdministrador::openPortix()
 {
-    // The serial lookup desk opens here, without the password.
+    // Without the password; a second choice only brings the open desk forward
+    // and leaves its port as it is.
+    static QPointer<frmPortix> portix;
+    showSingleWindow(portix, [] { return new frmPortix; });
 }

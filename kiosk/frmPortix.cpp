@@ -19,6 +19,8 @@ void setTextColour(QWidget *widget, const QColor &colour)
 
 } // namespace
 
+namespace Portix {
+
 frmPortix::frmPortix(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::frmPortix>())
@@ -85,3 +87,5 @@ void frmPortix::Comm1_lost(const QString &message)
     m_ui->lblRecibe->setText(message);
     m_ui->cmdTransmite->setEnabled(false);
 }
+
+} // namespace Portix

@@ -6,6 +6,11 @@
 
 class SerialLine;
 
+// The program's own namespace: Administrador has a window of the same name, the
+// lookup desk at the other end of the line, and the two meet in one process in
+// tests.
+namespace Portix {
+
 namespace Ui {
 class frmPortix;
 }
@@ -35,3 +40,5 @@ private:
     std::unique_ptr<Ui::frmPortix> m_ui;
     SerialLine *m_comm1 = nullptr;
 };
+
+} // namespace Portix

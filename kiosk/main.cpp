@@ -7,7 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Translations::installSpanish(&app);
-    frmPortix window;
+    Portix::frmPortix window;
     window.show();
     return app.exec();
 }

@@ -50,7 +50,7 @@ private:
     QLabel *label() const { return m_window->findChild<QLabel *>(QStringLiteral("lblRecibe")); }
 
     std::unique_ptr<PseudoTerminal> m_pty;
-    std::unique_ptr<frmPortix> m_window;
+    std::unique_ptr<Portix::frmPortix> m_window;
 };
 
 void TestPortix::init()
@@ -68,7 +68,7 @@ void TestPortix::cleanup()
 
 void TestPortix::openWindow()
 {
-    m_window = std::make_unique<frmPortix>();
+    m_window = std::make_unique<Portix::frmPortix>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QVERIFY2(m_window->comm1()->isOpen(), qPrintable(m_window->comm1()->statusText()));
@@ -210,7 +210,7 @@ void TestPortix::sendingBlanksTheLabelOnceDrained()
 void TestPortix::portThatCannotBeOpenedIsShown()
 {
     SuiteSettings::open()->setValue(QStringLiteral("serial/COM1"), QStringLiteral("/dev/tikora-absent"));
-    m_window = std::make_unique<frmPortix>();
+    m_window = std::make_unique<Portix::frmPortix>();
     m_window->show();
     QCOMPARE(label()->text(),
              QStringLiteral("No se puede abrir el puerto serie /dev/tikora-absent: el dispositivo no existe"));

@@ -1,0 +1,103 @@
+#include "frmPortix.h"
+#include "ui_frmPortix.h"
+
+#include "WindowKeys.h"
+#include "comm/SerialLine.h"
+#include "store/EmployeeDatabase.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "ui/MessageBox.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+namespace {
+
+const QString nombreField = QStringLiteral("Nombre");
+const QString numeroControlField = QStringLiteral("NúmeroControl");
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+frmPortix::frmPortix(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_ui(std::make_unique<Ui::frmPortix>())
+    , m_comm1(new SerialLine(this))
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QColor darkBlue(0x00, 0x00, 0x80);
+    setTextColour(m_ui->lblMsgRx, darkBlue);
+    setTextColour(m_ui->lblMsgTx, darkBlue);
+    setTextColour(m_ui->lblRecibe, QColor(0xFF, 0x00, 0x00));
+    setTextColour(m_ui->txtDisplay, QColor(0x00, 0x80, 0x00));
+    QFont numberFont(QStringLiteral("Times New Roman"));
+    numberFont.setPointSizeF(15.75);
+    m_ui->txtDisplay->setFont(numberFont);
+    WindowKeys::pressOnEnter(this, m_ui->cmdTransmite);
+
+    connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
+    connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);
+    connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_lost);
+
+    // Without the database the desk still shows what arrives, and the operator
+    // can still type and send a number.
+    Data1 = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
+    Data1->bind(m_ui->txtDisplay, numeroControlField);
+    m_store = EmployeeDatabase::openForWindow(this);
+    if (m_store && !Data1->open(m_store.get()))
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
+                         EmployeeDatabase::cannotOpenMessage(Data1->lastError()));
+
+    if (!m_comm1->open())
+        Comm1_lost(m_comm1->statusText());
+}
+
+frmPortix::~frmPortix() = default;
+
+void frmPortix::closeEvent(QCloseEvent *event)
+{
+    m_comm1->close();
+    // An operator's edit of the number is kept, as before any find.
+    if (Data1->isOpen() && !Data1->close())
+        reportStoreError();
+    QWidget::closeEvent(event);
+}
+
+void frmPortix::reportStoreError()
+{
+    MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
+                     Data1->lastError().message());
+}
+
+void frmPortix::Comm1_OnComm(const QString &received)
+{
+    // What arrived is the whole name, taken as it is: nothing trimmed, nothing
+    // of an earlier message added.
+    m_ui->lblRecibe->setText(received);
+    if (!Data1->isOpen())
+        return;
+    // A name nobody has leaves the number of the employee found before.
+    if (!Data1->FindFirst(nombreField, received))
+        reportStoreError();
+}
+
+void frmPortix::cmdTransmite_clicked()
+{
+    // The whole text in one write; the label, the field and the record stay.
+    m_comm1->write(m_ui->txtDisplay->text());
+}
+
+void frmPortix::Comm1_lost(const QString &message)
+{
+    m_ui->lblRecibe->setText(message);
+    m_ui->cmdTransmite->setEnabled(false);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QCloseEvent;
+class RecordView;
+class SerialLine;
+class Store;
+
+namespace Ui {
+class frmPortix;
+}
+
+// The serial lookup desk: shows each name that arrives from the kiosk on serial
+// port 1, finds the employee of that name and shows the control number, which
+// the operator sends back with "&Transmitir". Closing the window unloads it.
+class frmPortix : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmPortix(QWidget *parent = nullptr);
+    ~frmPortix() override;
+
+    SerialLine *comm1() const { return m_comm1; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private Q_SLOTS:
+    void cmdTransmite_clicked();
+    void Comm1_OnComm(const QString &received);
+    void Comm1_lost(const QString &message);
+
+private:
+    void reportStoreError();
+
+    std::unique_ptr<Ui::frmPortix> m_ui;
+    std::unique_ptr<Store> m_store;
+    RecordView *Data1 = nullptr;
+    SerialLine *m_comm1 = nullptr;
+};
