@@ -56,6 +56,13 @@ private:
 
 namespace {
 
+// Types as a keyboard would, letters beyond ASCII included.
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 template<typename Predicate>
 bool waitUntil(Predicate done, int timeoutMs = 10000)
 {
@@ -118,7 +125,7 @@ void TestCliente::pressConectar(const QString &address)
 {
     QTest::mouseClick(edit("txtIPservidor"), Qt::LeftButton);
     edit("txtIPservidor")->clear();
-    QTest::keyClicks(edit("txtIPservidor"), address);
+    typeInto(edit("txtIPservidor"), address);
     QTest::mouseClick(button("cmdConectar"), Qt::LeftButton);
 }
 
@@ -126,7 +133,7 @@ void TestCliente::consultar(const QString &text)
 {
     // Typed as a person would: into the field, which takes the focus.
     QTest::mouseClick(edit("txtDatos"), Qt::LeftButton);
-    QTest::keyClicks(edit("txtDatos"), text);
+    typeInto(edit("txtDatos"), text);
     QTest::keyClick(edit("txtDatos"), Qt::Key_Return);
 }
 
@@ -269,7 +276,7 @@ void TestCliente::responsesAsTheyArrive()
 
 void TestCliente::consultarWithoutConnection()
 {
-    QTest::keyClicks(edit("txtDatos"), QStringLiteral("A001"));
+    typeInto(edit("txtDatos"), QStringLiteral("A001"));
     QTest::mouseClick(button("cmdEnviar"), Qt::LeftButton);
     QCOMPARE(logLines(), QStringList{sinConexion});
     QVERIFY(edit("txtDatos")->text().isEmpty());
@@ -279,7 +286,7 @@ void TestCliente::consultarWithoutConnection()
 void TestCliente::enterInTheAddressFieldPressesConsultar()
 {
     QTest::mouseClick(edit("txtIPservidor"), Qt::LeftButton);
-    QTest::keyClicks(edit("txtIPservidor"), QStringLiteral("127.0.0.1"));
+    typeInto(edit("txtIPservidor"), QStringLiteral("127.0.0.1"));
     QTest::keyClick(edit("txtIPservidor"), Qt::Key_Return);
     QCOMPARE(logLines(), QStringList{sinConexion});
     QVERIFY(!m_server->waitForNewConnection(200));
@@ -287,7 +294,7 @@ void TestCliente::enterInTheAddressFieldPressesConsultar()
 
 void TestCliente::enterOnTheConnectButtonConnects()
 {
-    QTest::keyClicks(edit("txtIPservidor"), QStringLiteral("127.0.0.1"));
+    typeInto(edit("txtIPservidor"), QStringLiteral("127.0.0.1"));
     button("cmdConectar")->setFocus();
     QTest::keyClick(button("cmdConectar"), Qt::Key_Return);
     QCOMPARE(logLines(), QStringList{conectando});
