@@ -36,6 +36,8 @@ private Q_SLOTS:
     void refusedEditHoldsTheWindowOnItsEmployee();
     void changingNumeroControlKeepsTheLookupKey();
     void lookupWindowComesBackWithItsNumber();
+    void employeeWithoutPayrollShowsNoPayroll();
+    void missingDatabaseKeepsTheLookupWindow();
 
 private:
     frmDatosPersonal *showRecord(const QString &number);
@@ -448,6 +450,47 @@ void tst_DatosPersonal::lookupWindowComesBackWithItsNumber()
     QTRY_VERIFY(!AdminWindows::numeroControl());
     lookup = AdminWindows::showNumeroControl();
     QVERIFY(edit(lookup, QStringLiteral("txtNumeroControl"))->text().isEmpty());
+}
+
+void tst_DatosPersonal::employeeWithoutPayrollShowsNoPayroll()
+{
+    m_db->addEmployee(QStringLiteral("C003"), QStringLiteral("Carla Soto"), QStringLiteral("c"));
+    frmDatosPersonal *record = showRecord(QStringLiteral("A001"));
+    QVERIFY(record);
+    const QStringList payrollBefore = tableSnapshot(m_db->store(), Schema::nomina());
+
+    record = showRecord(QStringLiteral("C003"));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Carla Soto"));
+    QVERIFY(edit(record, QStringLiteral("Text2"))->isEnabled());
+    // A001's payroll must not stand beside C003's name.
+    for (const QString &name : allFields.mid(12)) {
+        QVERIFY2(edit(record, name)->text().isEmpty(), qPrintable(name));
+        QVERIFY2(!edit(record, name)->isEnabled(), qPrintable(name));
+    }
+
+    QTest::keyClicks(edit(record, QStringLiteral("Text1(1)")), QStringLiteral("Chofer"));
+    QVERIFY(record->close());
+    QTRY_VERIFY(!AdminWindows::datosPersonal());
+    QCOMPARE(datosField(QStringLiteral("C003"), QStringLiteral("Puesto")), QStringLiteral("Chofer"));
+    QCOMPARE(tableSnapshot(m_db->store(), Schema::nomina()), payrollBefore);
+}
+
+void tst_DatosPersonal::missingDatabaseKeepsTheLookupWindow()
+{
+    m_db.reset();
+    DatabaseFixture::removeFiles();
+    frmNumeroControl *lookup = AdminWindows::showNumeroControl();
+    QVERIFY(QTest::qWaitForWindowActive(lookup));
+    QTest::keyClicks(edit(lookup, QStringLiteral("txtNumeroControl")), QStringLiteral("A001"));
+    QTest::mouseClick(lookup->findChild<QPushButton *>(QStringLiteral("cmdMostrar")), Qt::LeftButton);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains(QStringLiteral("tikora-db init")), qPrintable(shown[0].text));
+    QVERIFY(!AdminWindows::datosPersonal());
+    QVERIFY(lookup->isVisible());
+    m_db = std::make_unique<DatabaseFixture>(); // for cleanup
 }
 
 TIKORA_TEST_MAIN(tst_DatosPersonal)
