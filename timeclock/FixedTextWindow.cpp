@@ -1,6 +1,7 @@
 #include "FixedTextWindow.h"
 
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPushButton>
 
 FixedTextWindow::FixedTextWindow(QWidget *parent)
@@ -10,6 +11,11 @@ FixedTextWindow::FixedTextWindow(QWidget *parent)
     // stay open when the help window closes.
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The texts are greyed, being out of the user's reach, but they are there to be
+    // read: a darker grey than the style's faint one.
+    QPalette greyed = palette();
+    greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(0x60, 0x60, 0x60));
+    setPalette(greyed);
 }
 
 void FixedTextWindow::setCloseButton(QPushButton *button, CloseKeys keys)
