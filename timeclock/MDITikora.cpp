@@ -3,7 +3,10 @@
 
 #include "ActivationWatcher.h"
 #include "WindowGeometry.h"
+#include "frmAbout.h"
+#include "frmAyuda.h"
 #include "frmDatos.h"
+#include "frmSobre.h"
 #include "frmTikora.h"
 #include "ui/EndAtOnce.h"
 
@@ -34,7 +37,10 @@ MDITikora::MDITikora(QWidget *parent)
 
     connect(m_ui->mnuTikora, &QAction::triggered, this, &MDITikora::openSignIn);
     connect(m_ui->mnuSalir, &QAction::triggered, this, [] { EndAtOnce::endProgram(); });
-    // mnuAyuda, mnuAbout and mnuSobre open the help and the informational windows.
+    // Each of these windows exists once in the program, whoever opens it.
+    connect(m_ui->mnuAyuda, &QAction::triggered, this, [] { frmAyuda::showWindow(); });
+    connect(m_ui->mnuAbout, &QAction::triggered, this, [] { frmAbout::showWindow(); });
+    connect(m_ui->mnuSobre, &QAction::triggered, this, [] { frmSobre::showWindow(); });
 }
 
 MDITikora::~MDITikora()

@@ -6,6 +6,9 @@
 #include "StatementWindows.h"
 #include "VariabalesCompartidas.h"
 #include "WindowGeometry.h"
+#include "frmAbout.h"
+#include "frmAyuda.h"
+#include "frmSobre.h"
 #include "platform/Clock.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
@@ -91,7 +94,10 @@ void frmDatos::connectMenus()
     statement(m_ui->mnuSanciones, QStringLiteral("frmSanciones"));
     // "Imprimir" (Ctrl+P) has never printed anything; its shortcut is taken and does nothing.
     connect(m_ui->mnuSalir, &QAction::triggered, this, &frmDatos::leaveForSignIn);
-    // mnuComo (F1), mnuAutor and mnuAbout open the help and the informational windows.
+    // The help and the informational windows are the program's, shared with the main window.
+    connect(m_ui->mnuComo, &QAction::triggered, this, [] { frmAyuda::showWindow(); });
+    connect(m_ui->mnuAutor, &QAction::triggered, this, [] { frmSobre::showWindow(); });
+    connect(m_ui->mnuAbout, &QAction::triggered, this, [] { frmAbout::showWindow(); });
 }
 
 void frmDatos::openStatement(const QString &windowName)
