@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace {
 QPointer<frmContrasena> s_contrasena;
 QPointer<frmNumeroControl> s_numeroControl;
@@ -25,31 +27,41 @@ frmNumeroControl *AdminWindows::showNumeroControl()
     return showSingleWindow(s_numeroControl, [] { return new frmNumeroControl; });
 }
 
+namespace {
+// Makes the window when there is none yet; a window that could not open its
+// database has said so and is dropped before anyone sees it.
+template<typename Window>
+bool ensureUsable(QPointer<Window> &slot)
+{
+    if (!slot) {
+        auto window = std::make_unique<Window>();
+        if (!window->isUsable())
+            return false;
+        slot = window.release();
+    }
+    return true;
+}
+
+template<typename Window>
+Window *alreadyMade()
+{
+    return nullptr; // ensureUsable() filled the slot
+}
+} // namespace
+
 frmDatosPersonal *AdminWindows::showDatosPersonal()
 {
-    if (!s_datosPersonal) {
-        auto *window = new frmDatosPersonal;
-        if (!window->isUsable()) {
-            delete window;
-            return nullptr;
-        }
-        s_datosPersonal = window;
-    }
+    if (!ensureUsable(s_datosPersonal))
+        return nullptr;
     s_datosPersonal->requestPositioning();
-    return showSingleWindow(s_datosPersonal, [] { return nullptr; });
+    return showSingleWindow(s_datosPersonal, alreadyMade<frmDatosPersonal>);
 }
 
 frmNuevoEmpleado *AdminWindows::showNuevoEmpleado()
 {
-    if (!s_nuevoEmpleado) {
-        auto *window = new frmNuevoEmpleado;
-        if (!window->isUsable()) {
-            delete window;
-            return nullptr;
-        }
-        s_nuevoEmpleado = window;
-    }
-    return showSingleWindow(s_nuevoEmpleado, [] { return nullptr; });
+    if (!ensureUsable(s_nuevoEmpleado))
+        return nullptr;
+    return showSingleWindow(s_nuevoEmpleado, alreadyMade<frmNuevoEmpleado>);
 }
 
 frmContrasena *AdminWindows::contrasena()
