@@ -17,9 +17,12 @@ int failed(ToolOutput &io, const QString &problem)
 
 int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
 {
-    if (!arguments.isEmpty())
+    auto scope = AdminPasswordSetting::Scope::User;
+    if (arguments == QStringList{QStringLiteral("--system")})
+        scope = AdminPasswordSetting::Scope::MachineWide;
+    else if (!arguments.isEmpty())
         return Usage::wrongUse(
-            io, QStringLiteral("set-admin-password no lleva argumentos: la contraseña se escribe "
+            io, QStringLiteral("set-admin-password solo admite --system: la contraseña se escribe "
                                "cuando se pide, o llega por la entrada estándar, nunca en la "
                                "línea de órdenes"));
 
@@ -44,9 +47,9 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
     if (password->isEmpty())
         return failed(io, QStringLiteral("la contraseña no puede estar vacía"));
 
-    if (!AdminPasswordSetting::store(HashPassword(*password), &problem))
+    if (!AdminPasswordSetting::store(HashPassword(*password), scope, &problem))
         return failed(io, problem);
     io.out << "Contraseña del administrador guardada (solo su resumen criptográfico) en "
-           << AdminPasswordSetting::fileName() << ".\n";
+           << AdminPasswordSetting::fileName(scope) << ".\n";
     return ExitOk;
 }

@@ -45,9 +45,14 @@ inline QString settingsFile()
 
 // The stored administrator password value, read from the file itself: QSettings
 // keeps parsed files cached per process and might not notice the child's write.
-inline QString storedAdminValue()
+inline QString machineWideSettingsFile()
 {
-    QFile file(settingsFile());
+    return TestEnvironment::systemConfigDir() + QStringLiteral("/Tikora/Tikora.conf");
+}
+
+inline QString storedAdminValue(const QString &fileName = settingsFile())
+{
+    QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
     bool inAdmin = false;
@@ -72,4 +77,5 @@ inline void removeDatabaseAndSettings()
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
     QFile::remove(settingsFile());
+    QFile::remove(machineWideSettingsFile());
 }

@@ -119,6 +119,7 @@ private Q_SLOTS:
     void refusedInputKeepsTheOldValue_data();
     void refusedInputKeepsTheOldValue();
 
+    void machineWide();
     void fromTerminalAsksTwiceWithoutEcho();
     void fromTerminalRefusesAMismatch_data();
     void fromTerminalRefusesAMismatch();
@@ -188,6 +189,17 @@ void TestAdminPasswordTool::refusedInputKeepsTheOldValue()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("no se cambió")), qPrintable(run.err));
     QCOMPARE(storedAdminValue(), before);
+}
+
+// For a machine whose users share one administrator password.
+void TestAdminPasswordTool::machineWide()
+{
+    const ToolRun run = runTool({QStringLiteral("set-admin-password"), QStringLiteral("--system")},
+                                "Clave de todos\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(machineWideSettingsFile()), qPrintable(run.out));
+    QVERIFY(VerifyPassword(QStringLiteral("Clave de todos"), storedAdminValue(machineWideSettingsFile())));
+    QVERIFY(!QFile::exists(settingsFile()));
 }
 
 void TestAdminPasswordTool::fromTerminalAsksTwiceWithoutEcho()

@@ -146,6 +146,9 @@ void TestDbTool::wrongUse_data()
     QTest::newRow("password on the command line")
         << QStringList{QStringLiteral("set-admin-password"), QStringLiteral("Secreto1")}
         << QStringLiteral("línea de órdenes");
+    QTest::newRow("password after --system")
+        << QStringList{QStringLiteral("set-admin-password"), QStringLiteral("--system"), QStringLiteral("Secreto1")}
+        << QStringLiteral("línea de órdenes");
 }
 
 void TestDbTool::wrongUse()
@@ -162,6 +165,7 @@ void TestDbTool::wrongUse()
     // A wrong call does nothing at all.
     QVERIFY(!QFile::exists(EmployeeDatabase::path()));
     QVERIFY(!QFile::exists(settingsFile()));
+    QVERIFY(!QFile::exists(machineWideSettingsFile()));
 }
 
 void TestDbTool::initCreatesTheFiveTables()
