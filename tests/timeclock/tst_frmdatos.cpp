@@ -1,0 +1,547 @@
+#include "DatabaseFixture.h"
+#include "PictureList.h"
+#include "TestEnvironment.h"
+#include "TimeClockDriver.h"
+#include "platform/Clock.h"
+#include "store/EmployeeDatabase.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "text/RegionalFormat.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSqlQuery>
+
+using namespace TimeClockDriver;
+
+namespace {
+const QDateTime morning(QDate(2026, 3, 9), QTime(7, 58, 12));
+
+struct Registration
+{
+    QString numCon;
+    QString fecha;
+    QString hora;
+};
+} // namespace
+
+// The employee window: what it shows for whoever is signed in, and the
+// registration of entries and exits, on a real database file.
+class TestFrmDatos : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void captionsAndMenus_data();
+    void captionsAndMenus();
+    void showsTheSignedInEmployee();
+    void dateAndTimeAreThereFromTheStart();
+    void clockTicksIntoTheNextDay();
+    void fotoSelectsThePhotograph_data();
+    void fotoSelectsThePhotograph();
+    void nameReachesTheOtherWindows();
+    void unknownControlNumberShowsNoOneElse();
+
+    void registration_data();
+    void registration();
+    void registrationAgainstEarlierOnes_data();
+    void registrationAgainstEarlierOnes();
+    void noOptionDoesNothing();
+    void oneRegistrationPerOpening();
+    void enterRegistersAndEscCloses();
+
+    void opcionesSalirHidesAndOpensSignIn();
+    void hiddenWindowComesBackForTheNextEmployee();
+    void imprimirDoesNothing();
+    void databaseThatCannotBeOpened();
+
+private:
+    frmDatos *signInAs(const QString &numControl, const QString &password);
+    static void choose(frmDatos *window, const QString &option);
+    static void press(frmDatos *window, const QString &buttonName);
+    QList<Registration> registrations(const QString &table);
+
+    std::unique_ptr<DatabaseFixture> m_db;
+    std::unique_ptr<MDITikora> m_main;
+};
+
+void TestFrmDatos::init()
+{
+    Clock::setFixed(morning);
+    m_db = std::make_unique<DatabaseFixture>();
+    m_db->addEmployee(QStringLiteral("PRIMERO"), QStringLiteral("Primera Persona"), QString(),
+                      {{QStringLiteral("Puesto"), QStringLiteral("Gerente")},
+                       {QStringLiteral("Foto"), QStringLiteral("4")}});
+    m_db->addEmployee(QStringLiteral("E01"), QStringLiteral("Ana Núñez"), QStringLiteral("uno"),
+                      {{QStringLiteral("Puesto"), QStringLiteral("Cajera")},
+                       {QStringLiteral("HoraEntrada"), QTime(8, 0)},
+                       {QStringLiteral("HoraSalida"), QTime(16, 30)},
+                       {QStringLiteral("Foto"), QStringLiteral("2")}});
+    m_db->addEmployee(QStringLiteral("E02"), QStringLiteral("Íñigo Ortíz"), QStringLiteral("dos"),
+                      {{QStringLiteral("Puesto"), QStringLiteral("Almacenista")},
+                       {QStringLiteral("Foto"), QStringLiteral("3")}});
+    VariabalesCompartidas::strNumControl.clear();
+    VariabalesCompartidas::strNombre.clear();
+    MessageBox::takeShown();
+    TestEnvironment::resetEndAtOnceCalls();
+    m_main = std::make_unique<MDITikora>();
+    m_main->startUp();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+}
+
+void TestFrmDatos::cleanup()
+{
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_db.reset();
+    Clock::reset();
+}
+
+frmDatos *TestFrmDatos::signInAs(const QString &numControl, const QString &password)
+{
+    frmDatos *window = signIn(*m_main, numControl, password);
+    if (!window)
+        qFatal("no employee window after signing in as %s", qPrintable(numControl));
+    return window;
+}
+
+void TestFrmDatos::choose(frmDatos *window, const QString &option)
+{
+    QTest::mouseClick(control<QRadioButton>(window, option), Qt::LeftButton);
+}
+
+void TestFrmDatos::press(frmDatos *window, const QString &buttonName)
+{
+    QTest::mouseClick(button(window, buttonName), Qt::LeftButton);
+}
+
+QList<Registration> TestFrmDatos::registrations(const QString &table)
+{
+    const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
+                                                                  : QStringLiteral("HoraSalida");
+    QSqlQuery query(m_db->store().connection());
+    if (!query.exec(QStringLiteral("SELECT \"NumCon\", \"Fecha\", \"%1\" FROM \"%2\" ORDER BY rowid")
+                        .arg(timeField, table)))
+        qFatal("cannot read %s", qPrintable(table));
+    QList<Registration> found;
+    while (query.next())
+        found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    return found;
+}
+
+void TestFrmDatos::captionsAndMenus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::newRow("Nomina") << "mnuStats" << "mnuNomina" << "&Nomina" << QKeySequence();
+    QTest::newRow("Prestaciones") << "mnuStats" << "mnuPrestaciones" << "&Prestaciones" << QKeySequence();
+    QTest::newRow("Horario Normal") << "mnuInformacion" << "mnuNormal" << "&Horario Normal" << QKeySequence();
+    QTest::newRow("Horas Extras") << "mnuOtros" << "mnuExtras" << "&Horas Extras" << QKeySequence();
+    QTest::newRow("Bonos") << "mnuOtros" << "mnuBonos" << "&Bonos" << QKeySequence();
+    QTest::newRow("Sanciones") << "mnuOtros" << "mnuSanciones" << "&Sanciones" << QKeySequence();
+    QTest::newRow("Imprimir") << "mnuOpciones" << "mnuImprimir" << "&Imprimir" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("Salir") << "mnuOpciones" << "mnuSalir" << "&Salir" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Ayuda") << "mnuAyuda" << "mnuComo" << "Ayuda de Tikora" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Autor") << "mnuAyuda" << "mnuAutor" << "Autor Tikora" << QKeySequence();
+    QTest::newRow("About") << "mnuAyuda" << "mnuAbout" << "About..." << QKeySequence();
+}
+
+void TestFrmDatos::captionsAndMenus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Datos de ..."));
+    QAction *action = menuItem(window, item);
+    QVERIFY(control<QMenu>(window, menu)->actions().contains(action));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), shortcut);
+    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuInformacion"))->title(), QStringLiteral("&Informacion"));
+    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuStats"))->title(), QStringLiteral("&Estadisticas"));
+    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuOtros"))->title(), QStringLiteral("&Otros"));
+    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuOpciones"))->title(), QStringLiteral("O&pciones"));
+    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuAyuda"))->title(), QStringLiteral("&?"));
+    QCOMPARE(control<QGroupBox>(window, QStringLiteral("fraHora"))->title(),
+             QStringLiteral("Registro de Entrada // Salida"));
+}
+
+void TestFrmDatos::showsTheSignedInEmployee()
+{
+    frmDatos *window = signInAs(QStringLiteral("e01"), QStringLiteral("uno"));
+    QVERIFY(window->isWindow());
+    QVERIFY(window->isVisible());
+    QCOMPARE(edit(window, QStringLiteral("txtClave"))->text(), QStringLiteral("e01"));
+    QCOMPARE(edit(window, QStringLiteral("txtNombre"))->text(), QStringLiteral("Ana Núñez"));
+    QCOMPARE(edit(window, QStringLiteral("txtPuesto"))->text(), QStringLiteral("Cajera"));
+    QCOMPARE(edit(window, QStringLiteral("txtHorario(0)"))->text(), RegionalFormat::longTime(QTime(8, 0)));
+    QCOMPARE(edit(window, QStringLiteral("txtHorario(1)"))->text(), RegionalFormat::longTime(QTime(16, 30)));
+    QCOMPARE(control<QLabel>(window, QStringLiteral("picFotos"))->pixmap().toImage(),
+             PictureList::photo(2).toImage());
+
+    // Read-only fields are disabled: no focus, no typing.
+    for (const char *name : {"txtClave", "txtNombre", "txtPuesto", "txtHorario(0)", "txtHorario(1)",
+                             "txtEntrada", "txtSalida", "txtFecha"}) {
+        QLineEdit *field = edit(window, QString::fromUtf8(name));
+        QVERIFY2(!field->isEnabled(), qPrintable(name));
+    }
+    // Nothing selected, "Registrar" ready.
+    QVERIFY(!control<QRadioButton>(window, QStringLiteral("optEntrada"))->isChecked());
+    QVERIFY(!control<QRadioButton>(window, QStringLiteral("optSalida"))->isChecked());
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+}
+
+void TestFrmDatos::dateAndTimeAreThereFromTheStart()
+{
+    VariabalesCompartidas::strNumControl = QStringLiteral("E01");
+    frmDatos window; // loaded, not yet shown, and no tick yet
+    QVERIFY(window.isLoaded());
+    QCOMPARE(edit(&window, QStringLiteral("txtFecha"))->text(), RegionalFormat::shortDate(morning.date()));
+    QCOMPARE(control<QLabel>(&window, QStringLiteral("lblTiempo"))->text(),
+             RegionalFormat::longTime(morning.time()));
+}
+
+void TestFrmDatos::clockTicksIntoTheNextDay()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 3, 9), QTime(23, 59, 59)));
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    const QDateTime afterMidnight(QDate(2026, 3, 10), QTime(0, 0, 1));
+    Clock::setFixed(afterMidnight);
+    QTRY_COMPARE(edit(window, QStringLiteral("txtFecha"))->text(), RegionalFormat::shortDate(afterMidnight.date()));
+    QCOMPARE(control<QLabel>(window, QStringLiteral("lblTiempo"))->text(),
+             RegionalFormat::longTime(afterMidnight.time()));
+
+    choose(window, QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    const QList<Registration> stored = registrations(Schema::registroEntradas());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().fecha, RegionalFormat::shortDate(afterMidnight.date()));
+}
+
+void TestFrmDatos::fotoSelectsThePhotograph_data()
+{
+    QTest::addColumn<QString>("foto");
+    QTest::addColumn<int>("photo"); // 0: the box stays empty
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("3, the bitmap") << "3" << 3;
+    QTest::newRow("4") << "4" << 4;
+    QTest::newRow("0") << "0" << 0;
+    QTest::newRow("5") << "5" << 0;
+    QTest::newRow("-1") << "-1" << 0;
+    QTest::newRow("2.5") << "2.5" << 0;
+    QTest::newRow("letters") << "dos" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("huge") << "99999999999999999999" << 0;
+}
+
+void TestFrmDatos::fotoSelectsThePhotograph()
+{
+    QFETCH(QString, foto);
+    QFETCH(int, photo);
+    QHash<QString, QVariant> fields{{QStringLiteral("Puesto"), QStringLiteral("Chofer")}};
+    if (!foto.isEmpty())
+        fields.insert(QStringLiteral("Foto"), foto);
+    m_db->addEmployee(QStringLiteral("F1"), QStringLiteral("Con Foto"), QStringLiteral("f"), fields);
+
+    frmDatos *window = signInAs(QStringLiteral("F1"), QStringLiteral("f"));
+
+    const QPixmap shown = control<QLabel>(window, QStringLiteral("picFotos"))->pixmap();
+    if (photo == 0)
+        QVERIFY(shown.isNull());
+    else
+        QCOMPARE(shown.toImage(), PictureList::photo(photo).toImage());
+    // The rest of the window goes on as usual.
+    QCOMPARE(edit(window, QStringLiteral("txtPuesto"))->text(), QStringLiteral("Chofer"));
+    choose(window, QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QCOMPARE(registrations(Schema::registroEntradas()).size(), 1);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestFrmDatos::nameReachesTheOtherWindows()
+{
+    VariabalesCompartidas::strNumControl = QStringLiteral("E02");
+    auto *window = new frmDatos();
+    QPointer<frmDatos> guard = window;
+    // Loaded: the view sits on the first record, and its name is the one known.
+    QCOMPARE(VariabalesCompartidas::strNombre, QStringLiteral("Primera Persona"));
+    window->bringToFront();
+    QCOMPARE(VariabalesCompartidas::strNombre, QStringLiteral("Íñigo Ortíz"));
+    window->close();
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestFrmDatos::unknownControlNumberShowsNoOneElse()
+{
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    // The record is gone from under the signed-in number (renumbered meanwhile, say).
+    VariabalesCompartidas::strNumControl = QStringLiteral("NADIE");
+    window->bringToFront();
+
+    QCOMPARE(edit(window, QStringLiteral("txtClave"))->text(), QStringLiteral("NADIE"));
+    for (const char *name : {"txtNombre", "txtPuesto", "txtHorario(0)", "txtHorario(1)"})
+        QVERIFY2(edit(window, QString::fromUtf8(name))->text().isEmpty(), name);
+    QVERIFY(control<QLabel>(window, QStringLiteral("picFotos"))->pixmap().isNull());
+    QVERIFY(VariabalesCompartidas::strNombre.isEmpty());
+
+    // Registration still works, under the number signed in.
+    choose(window, QStringLiteral("optSalida"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    const QList<Registration> stored = registrations(Schema::registroSalidas());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().numCon, QStringLiteral("NADIE"));
+
+    // The next employee shows, and the record the view stayed on kept its values.
+    VariabalesCompartidas::strNumControl = QStringLiteral("E02");
+    window->bringToFront();
+    QCOMPARE(edit(window, QStringLiteral("txtNombre"))->text(), QStringLiteral("Íñigo Ortíz"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    StoreError error;
+    const auto ana = m_db->store().findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("E01"), &error);
+    QVERIFY(ana && ana->isValid());
+    QCOMPARE(ana->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Ana Núñez"));
+    QCOMPARE(ana->values.value(QStringLiteral("Puesto")).toString(), QStringLiteral("Cajera"));
+    QVERIFY(!ana->values.value(QStringLiteral("HoraEntrada")).isNull());
+}
+
+void TestFrmDatos::registration_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("timeField");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("otherTable");
+    QTest::newRow("entry") << "optEntrada" << "txtEntrada" << Schema::registroEntradas() << Schema::registroSalidas();
+    QTest::newRow("exit") << "optSalida" << "txtSalida" << Schema::registroSalidas() << Schema::registroEntradas();
+}
+
+void TestFrmDatos::registration()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, timeField);
+    QFETCH(QString, table);
+    QFETCH(QString, otherTable);
+    frmDatos *window = signInAs(QStringLiteral("e01"), QStringLiteral("uno"));
+    choose(window, option);
+    const QDateTime pressed = morning.addSecs(3);
+    Clock::setFixed(pressed);
+
+    press(window, QStringLiteral("cmdRegistrar"));
+
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    const QString time = RegionalFormat::longTime(pressed.time());
+    QCOMPARE(edit(window, timeField)->text(), time);
+    QVERIFY(!button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    const QList<Registration> stored = registrations(table);
+    QCOMPARE(stored.size(), 1);
+    // The control number as typed at sign-in, the date from the date field.
+    QCOMPARE(stored.first().numCon, QStringLiteral("e01"));
+    QCOMPARE(stored.first().fecha, edit(window, QStringLiteral("txtFecha"))->text());
+    QCOMPARE(stored.first().fecha, RegionalFormat::shortDate(morning.date()));
+    QCOMPARE(stored.first().hora, time);
+    QVERIFY(registrations(otherTable).isEmpty());
+}
+
+void TestFrmDatos::registrationAgainstEarlierOnes_data()
+{
+    QTest::addColumn<QString>("earlierTable");
+    QTest::addColumn<QString>("earlierNumCon");
+    QTest::addColumn<QDate>("earlierDate");
+    QTest::addColumn<QString>("typed");   // the control number signed in with
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("refused");
+
+    const QString entries = Schema::registroEntradas();
+    const QString exits = Schema::registroSalidas();
+    const QDate today = morning.date();
+    const QDate yesterday = today.addDays(-1);
+    QTest::newRow("second entry the same day") << entries << "E01" << today << "E01" << "optEntrada" << true;
+    QTest::newRow("second entry, number in other case") << entries << "E01" << today << "e01" << "optEntrada" << true;
+    QTest::newRow("second exit the same day") << exits << "e01" << today << "E01" << "optSalida" << true;
+    QTest::newRow("exit after the day's entry") << entries << "E01" << today << "E01" << "optSalida" << false;
+    QTest::newRow("entry after yesterday's") << entries << "E01" << yesterday << "E01" << "optEntrada" << false;
+    QTest::newRow("entry after another employee's") << entries << "E02" << today << "E01" << "optEntrada" << false;
+}
+
+void TestFrmDatos::registrationAgainstEarlierOnes()
+{
+    QFETCH(QString, earlierTable);
+    QFETCH(QString, earlierNumCon);
+    QFETCH(QDate, earlierDate);
+    QFETCH(QString, typed);
+    QFETCH(QString, option);
+    QFETCH(bool, refused);
+
+    const QString timeName = earlierTable == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
+                                                                        : QStringLiteral("HoraSalida");
+    m_db->addRecord(earlierTable, {{QStringLiteral("NumCon"), earlierNumCon},
+                                   {QStringLiteral("Fecha"), RegionalFormat::shortDate(earlierDate)},
+                                   {timeName, RegionalFormat::longTime(QTime(7, 0))}});
+    const QString table = option == QStringLiteral("optEntrada") ? Schema::registroEntradas()
+                                                                 : Schema::registroSalidas();
+    const qint64 before = m_db->count(table);
+
+    frmDatos *window = signInAs(typed, QStringLiteral("uno"));
+    choose(window, option);
+    Clock::setFixed(morning.addSecs(60));
+    press(window, QStringLiteral("cmdRegistrar"));
+
+    const QString timeField = option == QStringLiteral("optEntrada") ? QStringLiteral("txtEntrada")
+                                                                     : QStringLiteral("txtSalida");
+    // The time is shown whatever the outcome, and "Registrar" is spent.
+    QCOMPARE(edit(window, timeField)->text(), RegionalFormat::longTime(morning.addSecs(60).time()));
+    QVERIFY(!button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    if (refused) {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("Ya se registro"));
+        QCOMPARE(shown.first().title, QStringLiteral("Error!!!"));
+        QCOMPARE(shown.first().icon, MessageBox::Icon::Exclamation);
+        QCOMPARE(m_db->count(table), before);
+    } else {
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(m_db->count(table), before + 1);
+    }
+}
+
+void TestFrmDatos::noOptionDoesNothing()
+{
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    QVERIFY(edit(window, QStringLiteral("txtEntrada"))->text().isEmpty());
+    QVERIFY(edit(window, QStringLiteral("txtSalida"))->text().isEmpty());
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(m_db->count(Schema::registroEntradas()), 0);
+    QCOMPARE(m_db->count(Schema::registroSalidas()), 0);
+}
+
+void TestFrmDatos::oneRegistrationPerOpening()
+{
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    choose(window, QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    choose(window, QStringLiteral("optSalida"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QVERIFY(edit(window, QStringLiteral("txtSalida"))->text().isEmpty());
+    QCOMPARE(m_db->count(Schema::registroSalidas()), 0);
+
+    // The exit takes a new opening: close, sign in again.
+    QPointer<frmDatos> closed = window;
+    press(window, QStringLiteral("cmdSalir"));
+    QTRY_VERIFY(closed.isNull());
+    frmDatos *reopened = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(button(reopened, QStringLiteral("cmdRegistrar"))->isEnabled());
+    QVERIFY(!control<QRadioButton>(reopened, QStringLiteral("optEntrada"))->isChecked());
+    QVERIFY(edit(reopened, QStringLiteral("txtEntrada"))->text().isEmpty());
+    choose(reopened, QStringLiteral("optSalida"));
+    press(reopened, QStringLiteral("cmdRegistrar"));
+    QCOMPARE(m_db->count(Schema::registroSalidas()), 1);
+    QCOMPARE(m_db->count(Schema::registroEntradas()), 1);
+}
+
+void TestFrmDatos::enterRegistersAndEscCloses()
+{
+    QPointer<frmDatos> window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *entrada = control<QRadioButton>(window, QStringLiteral("optEntrada"));
+    QTest::mouseClick(entrada, Qt::LeftButton);
+    QTest::keyClick(entrada, Qt::Key_Return);
+    QCOMPARE(m_db->count(Schema::registroEntradas()), 1);
+
+    QTest::keyClick(entrada, Qt::Key_Escape);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!m_main->employeeWindow());
+    QCOMPARE(TestEnvironment::endAtOnceCalls(), 0);
+}
+
+void TestFrmDatos::opcionesSalirHidesAndOpensSignIn()
+{
+    QPointer<frmDatos> window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(TestEnvironment::endAtOnceCalls(), 0);
+    QVERIFY(window); // hidden, still loaded
+    QVERIFY(!window->isVisible());
+    QCOMPARE(m_main->employeeWindow(), window.data());
+    QPointer<frmTikora> signInWindow = m_main->signInWindow();
+    QVERIFY(signInWindow);
+    // Coming back to the main window does not close the sign-in window just opened.
+    QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
+    QTest::qWait(20);
+    QVERIFY(signInWindow);
+    QCOMPARE(m_main->signInWindow(), signInWindow.data());
+}
+
+void TestFrmDatos::hiddenWindowComesBackForTheNextEmployee()
+{
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QPointer<frmDatos> guard = window;
+    choose(window, QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    const QString entryTime = edit(window, QStringLiteral("txtEntrada"))->text();
+    menuItem(window, QStringLiteral("mnuSalir"))->trigger();
+    QVERIFY(!window->isVisible());
+
+    Clock::setFixed(morning.addSecs(120));
+    typeAndEnter(m_main->signInWindow(), QStringLiteral("e02"), QStringLiteral("dos"));
+
+    QCOMPARE(m_main->employeeWindow(), window);
+    QVERIFY(guard && window->isVisible());
+    QCOMPARE(edit(window, QStringLiteral("txtClave"))->text(), QStringLiteral("e02"));
+    QCOMPARE(edit(window, QStringLiteral("txtNombre"))->text(), QStringLiteral("Íñigo Ortíz"));
+    QCOMPARE(edit(window, QStringLiteral("txtPuesto"))->text(), QStringLiteral("Almacenista"));
+    QVERIFY(edit(window, QStringLiteral("txtHorario(0)"))->text().isEmpty());
+    QCOMPARE(control<QLabel>(window, QStringLiteral("picFotos"))->pixmap().toImage(),
+             PictureList::photo(3).toImage());
+    QCOMPARE(VariabalesCompartidas::strNombre, QStringLiteral("Íñigo Ortíz"));
+    // ...in the state it was left in.
+    QVERIFY(control<QRadioButton>(window, QStringLiteral("optEntrada"))->isChecked());
+    QCOMPARE(edit(window, QStringLiteral("txtEntrada"))->text(), entryTime);
+    QVERIFY(!button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+}
+
+void TestFrmDatos::imprimirDoesNothing()
+{
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
+    menuItem(window, QStringLiteral("mnuImprimir"))->trigger();
+    QVERIFY(window->isVisible());
+    QCOMPARE(QApplication::activeWindow(), window);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(TestEnvironment::endAtOnceCalls(), 0);
+    QVERIFY(!m_main->signInWindow());
+}
+
+void TestFrmDatos::databaseThatCannotBeOpened()
+{
+    m_db.reset();
+    DatabaseFixture::removeFiles();
+    VariabalesCompartidas::strNumControl = QStringLiteral("E01");
+    frmDatos window;
+    QVERIFY(!window.isLoaded());
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().text.contains(QStringLiteral("tikora-db init")));
+    m_db = std::make_unique<DatabaseFixture>(); // for cleanup
+}
+
+TIKORA_TEST_MAIN(TestFrmDatos)
+#include "tst_frmdatos.moc"
