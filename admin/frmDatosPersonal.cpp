@@ -136,6 +136,8 @@ void frmDatosPersonal::schedulePositioning()
 void frmDatosPersonal::position()
 {
     m_positioningPending = false;
+    if (!m_datDatos->isOpen())
+        return; // closed since the positioning was asked for
     // The edits belong to the record being left; if the store refuses them the
     // window stays on that record, with its caption, until they are corrected.
     if (!writeBackEdits(true))
