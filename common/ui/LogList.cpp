@@ -16,7 +16,7 @@ void LogList::prepare(QListWidget *list)
 void LogList::append(QListWidget *list, const QString &line)
 {
     auto *item = new QListWidgetItem(shownText(line));
-    if (line.size() > shownLength)
+    if (item->text() != line)
         item->setData(fullLineRole, line);
     list->addItem(item);
     list->scrollToBottom();
@@ -30,7 +30,16 @@ QString LogList::fullLine(const QListWidgetItem *item)
 
 QString LogList::shownText(const QString &line)
 {
-    if (line.size() <= shownLength)
-        return line;
-    return line.left(shownLength) + QStringLiteral("… (%1 caracteres)").arg(line.size());
+    QString shown = line.size() <= shownLength
+                        ? line
+                        : line.left(shownLength) + QStringLiteral("… (%1 caracteres)").arg(line.size());
+    // Control characters are drawn as their pictures: a line break from a peer
+    // must not pass for a log line of its own.
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+    }
+    return shown;
 }

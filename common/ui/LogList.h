@@ -8,7 +8,8 @@ class QListWidgetItem;
 // The on-screen logs of the network windows. A line far longer than anything a
 // person types (a flood of bytes from a broken or hostile peer) is shown cut
 // short, since laying out a line of a million characters at every repaint would
-// freeze the window; the item still holds the whole line.
+// freeze the window, and control characters are shown as visible symbols; the
+// item still holds the whole line as it came.
 class LogList
 {
 public:
