@@ -150,14 +150,38 @@ bool frmNuevoEmpleado::fill(RecordView *view, const QList<Source> &sources)
         if (view->setField(source.field, source.edit->text()))
             continue;
         const QString text = source.edit->text();
-        const QString why = text.isEmpty() ? QStringLiteral("el campo está vacío")
-                                           : view->lastError().reason;
-        refuse(source.edit, QStringLiteral("No se guardó nada: el campo %1 no admite el texto "
-                                           "«%2» (%3).\n\nCorrija el campo y pulse Aceptar.")
-                                .arg(FieldLabels::describe(source.edit), text, why));
+        const QString name = FieldLabels::describe(source.edit);
+        QString problem;
+        if (text.isEmpty()) {
+            problem = QStringLiteral("el campo %1 está vacío; escriba %2")
+                          .arg(name, expected(view->table(), source.field));
+        } else {
+            problem = QStringLiteral("el campo %1 no admite el texto «%2»: %3")
+                          .arg(name, text, view->lastError().reason);
+        }
+        refuse(source.edit, QStringLiteral("No se guardó nada: %1.\n\nCorrija el campo y pulse "
+                                           "Aceptar.")
+                                .arg(problem));
         return false;
     }
     return true;
+}
+
+QString frmNuevoEmpleado::expected(const QString &table, const QString &field)
+{
+    const TableDef *def = Schema::table(table);
+    const FieldDef *fieldDef = def ? def->field(field) : nullptr;
+    switch (fieldDef ? fieldDef->kind : FieldKind::Text) {
+    case FieldKind::Time:
+        return QStringLiteral("una hora");
+    case FieldKind::Number:
+        return QStringLiteral("un número");
+    case FieldKind::Amount:
+        return QStringLiteral("una cantidad");
+    case FieldKind::Text:
+        break;
+    }
+    return QStringLiteral("un valor");
 }
 
 void frmNuevoEmpleado::refuse(QLineEdit *edit, const QString &text)

@@ -42,6 +42,8 @@ private:
 
     bool fill(RecordView *view, const QList<Source> &sources);
     void refuse(QLineEdit *edit, const QString &text);
+    // What a field of that kind takes, in words.
+    static QString expected(const QString &table, const QString &field);
 
     std::unique_ptr<Ui::frmNuevoEmpleado> m_ui;
     std::unique_ptr<Store> m_store;
