@@ -12,6 +12,7 @@ frmNomina::frmNomina(QWidget *parent)
     , Data2(Schema::nomina(), RecordView::Access::ReadWrite)
 {
     m_ui->setupUi(this);
+    alignFigures();
     setDefaultButton(m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
 
@@ -29,6 +30,20 @@ frmNomina::frmNomina(QWidget *parent)
 }
 
 frmNomina::~frmNomina() = default;
+
+void frmNomina::alignFigures()
+{
+    // Each frame lays out its own rows; one label width puts every figure of the
+    // statement in one column.
+    const QList<QLabel *> labels = {m_ui->lblSueldo,    m_ui->lblBonos, m_ui->lblHoras,
+                                    m_ui->lblSeguro,    m_ui->lblCafeteria, m_ui->lblFondo,
+                                    m_ui->lblAfore,     m_ui->lblVales, m_ui->lblImpuestos, m_ui->lblTotal};
+    int width = 0;
+    for (const QLabel *label : labels)
+        width = qMax(width, label->sizeHint().width());
+    for (QLabel *label : labels)
+        label->setMinimumWidth(width);
+}
 
 void frmNomina::showNoPayroll()
 {

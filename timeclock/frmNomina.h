@@ -25,6 +25,7 @@ protected:
     void activationSteps() override;
 
 private:
+    void alignFigures();
     void showNoPayroll();
 
     std::unique_ptr<Ui::frmNomina> m_ui;
