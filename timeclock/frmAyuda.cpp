@@ -130,6 +130,9 @@ void frmAyuda::cmdContenido_Click()
         addNode(QString::fromUtf16(node.parent), QString::fromUtf16(node.key),
                 QString::fromUtf16(node.text), QString::fromUtf16(node.image));
     }
+    // The disabled button has lost the focus; the keyboard goes on in the tree.
+    ui->tvwContenido->setCurrentItem(ui->tvwContenido->topLevelItem(0));
+    ui->tvwContenido->setFocus();
 }
 
 void frmAyuda::addNode(const QString &parentKey, const QString &key, const QString &text,

@@ -89,6 +89,7 @@ private Q_SLOTS:
             QFile out(settingsFile());
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(file);
+            out.flush(); // else closing would stamp the file anew
             // QSettings keeps a parsed file until its size or time changes; rows
             // written within one millisecond could share both.
             static int rewrites = 0;

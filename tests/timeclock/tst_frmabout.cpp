@@ -35,6 +35,7 @@ void writeRegistry(const QStringList &lines)
     for (const QString &line : lines)
         text += line.toUtf8() + '\n';
     file.write(text);
+    file.flush(); // else closing would stamp the file anew
     // QSettings keeps a parsed file until its size or time changes; rows written
     // within one millisecond could share both.
     static int rewrites = 0;

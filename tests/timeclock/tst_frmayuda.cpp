@@ -160,6 +160,7 @@ private Q_SLOTS:
                                 "archivo de su preferencia. También puede hacer click en alguna otra "
                                 "pestaña"));
         QCOMPARE(allNodes(tree()).size(), 15);
+        QVERIFY(tree()->hasFocus());
 
         // A second press, by mouse or keyboard, adds nothing.
         pressContents();
