@@ -41,25 +41,31 @@ std::optional<Money> Money::fromText(const QString &text, const QLocale &locale)
         i += startsAt(plus) ? plus.size() : 1;
     }
 
+    // Grouping is allowed only where the locale puts it: 1 to 3 digits, then groups
+    // of exactly 3. "12.5" in a locale that groups with "." is no money, rather than
+    // silently 125.
     std::uint64_t whole = 0;
     int wholeDigits = 0;
-    bool lastWasGroup = false;
+    int digitsInGroup = 0;
+    int groups = 0;
     for (; i < s.size(); ++i) {
         const QChar c = s.at(i);
         if (isAsciiDigit(c)) {
             if (!pushDigit(whole, c.unicode() - '0'))
                 return std::nullopt;
             ++wholeDigits;
-            lastWasGroup = false;
-        } else if (!group.isEmpty() && startsAt(group) && wholeDigits > 0 && !lastWasGroup
-                   && group != decimal) {
+            ++digitsInGroup;
+        } else if (!group.isEmpty() && group != decimal && startsAt(group)) {
+            if (digitsInGroup == 0 || (groups == 0 ? digitsInGroup > 3 : digitsInGroup != 3))
+                return std::nullopt;
             i += group.size() - 1;
-            lastWasGroup = true;
+            ++groups;
+            digitsInGroup = 0;
         } else {
             break;
         }
     }
-    if (lastWasGroup)
+    if (groups > 0 && digitsInGroup != 3)
         return std::nullopt;
 
     std::uint64_t fraction = 0;

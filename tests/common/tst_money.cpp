@@ -64,7 +64,11 @@ void TestMoney::parse_data()
     QTest::newRow("rounds past largest") << c << "922337203685477.58075" << false << qint64(0);
     QTest::newRow("one past smallest") << c << "-922337203685477.5809" << false << qint64(0);
     QTest::newRow("huge") << c << "99999999999999999999999" << false << qint64(0);
-    QTest::newRow("other locale's separator") << es << "12.5" << true << qint64(1250000);
+    QTest::newRow("misplaced grouping") << es << "12.5" << false << qint64(0);
+    QTest::newRow("short group") << c << "1,23" << false << qint64(0);
+    QTest::newRow("long first group") << c << "1234,567" << false << qint64(0);
+    QTest::newRow("several groups") << c << "1,234,567.5" << true << qint64(12345675000);
+    QTest::newRow("group then nothing") << c << "1,234," << false << qint64(0);
 }
 
 void TestMoney::parse()
