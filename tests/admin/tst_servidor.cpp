@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 #include "SERVIDOR.h"
 #include "TestEnvironment.h"
+#include "store/Store.h"
 #include "mdiAdministrador.h"
 #include "text/Windows1252.h"
 #include "ui/LogList.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void portThatCannotBeListenedOnIsLogged();
     void privilegedPortWithoutTheRightIsLogged();
     void missingDatabaseListensNot();
+    void failedLookupSendsNoName();
     void menuOpensTheWindowOnce();
 
 private:
@@ -496,6 +499,26 @@ void TestServidor::missingDatabaseListensNot()
     QVERIFY(logLines().first().startsWith(QStringLiteral("[No se puede abrir la base de datos")));
     m_window->close();
     QVERIFY(waitUntil([&] { return m_window.isNull(); }));
+}
+
+void TestServidor::failedLookupSendsNoName()
+{
+    openWindow();
+    auto peer = connectPeer();
+    QVERIFY(peer);
+    peer->write("A001");
+    QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
+
+    // The table goes away under the window: the lookup cannot run at all.
+    QSqlQuery query(m_db->store().connection());
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE tbDatos RENAME TO tbDatosAparte")));
+    peer->write("A001");
+    QVERIFY(waitUntil([&] { return logLines().size() == 6; }));
+    QCOMPARE(logLines().at(4), QStringLiteral("Numero de control:A001"));
+    QVERIFY2(logLines().at(5).startsWith(QStringLiteral("[Error de la base de datos: ")), qPrintable(logLines().at(5)));
+    // Neither the name found before nor anything else goes out.
+    QCOMPARE(drain(*peer), QByteArray());
+    QVERIFY(m_window->isServing());
 }
 
 void TestServidor::menuOpensTheWindowOnce()

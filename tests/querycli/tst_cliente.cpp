@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The query client window against a plain listening socket on loopback, which
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void connectingAnewClosesTheOldConnectionSilently();
     void refusedAttemptIsNotListed();
     void connectingDoesNotBlockTheWindow();
+    void connectingAgainWhileStillConnecting();
     void emptyAddressLeavesTheWindowAsItWas();
     void unresolvableAddressIsSaid();
     void closingTheWindowClosesTheConnection();
@@ -344,6 +346,27 @@ void TestCliente::connectingDoesNotBlockTheWindow()
     QCOMPARE(logLines(), (QStringList{conectando, sinConexion}));
     QVERIFY(waitUntil([&] { return logLines().size() == 3; }));
     QCOMPARE(logLines().last(), conectado);
+}
+
+void TestCliente::connectingAgainWhileStillConnecting()
+{
+    pressConectar(QStringLiteral("localhost"));
+    QTest::mouseClick(button("cmdConectar"), Qt::LeftButton);
+    QCOMPARE(logLines(), (QStringList{conectando, conectando}));
+    QVERIFY(waitUntil([&] { return logLines().size() == 3; }));
+    QCOMPARE(logLines().last(), conectado);
+    QTest::qWait(200);
+    QCOMPARE(logLines().size(), 3);
+    // The first attempt may have reached the server before it was dropped; only
+    // one connection stays.
+    QList<QTcpSocket *> reached;
+    QVERIFY(waitUntil([&] {
+        while (m_server->hasPendingConnections())
+            reached << m_server->nextPendingConnection();
+        return std::count_if(reached.cbegin(), reached.cend(), [](QTcpSocket *s) {
+                   return s->state() == QAbstractSocket::ConnectedState;
+               }) == 1;
+    }));
 }
 
 void TestCliente::emptyAddressLeavesTheWindowAsItWas()
