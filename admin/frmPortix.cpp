@@ -37,12 +37,12 @@ frmPortix::frmPortix(QWidget *parent)
     const QColor darkBlue(0x00, 0x00, 0x80);
     setTextColour(m_ui->lblMsgRx, darkBlue);
     setTextColour(m_ui->lblMsgTx, darkBlue);
-    setTextColour(m_ui->lblRecibe, QColor(0xFF, 0x00, 0x00));
     setTextColour(m_ui->txtDisplay, QColor(0x00, 0x80, 0x00));
     QFont numberFont(QStringLiteral("Times New Roman"));
     numberFont.setPointSizeF(15.75);
     m_ui->txtDisplay->setFont(numberFont);
     WindowKeys::pressOnEnter(this, m_ui->cmdTransmite);
+    WindowKeys::centreOnScreen(this);
 
     connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
     connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);

@@ -6,6 +6,8 @@
 
 #include <QFocusEvent>
 #include <QPalette>
+#include <QScreen>
+#include <QStyle>
 
 namespace {
 
@@ -15,6 +17,13 @@ void setTextColour(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    if (QScreen *screen = window->screen())
+        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                                screen->availableGeometry()));
 }
 
 } // namespace
@@ -31,7 +40,7 @@ frmPortix::frmPortix(QWidget *parent)
     setTextColour(m_ui->lblMsgTx, darkBlue);
     setTextColour(m_ui->lblMsgRx, darkBlue);
     setTextColour(m_ui->txtDisplay, QColor(0x80, 0x00, 0x80));
-    setTextColour(m_ui->lblRecibe, QColor(0xFF, 0x00, 0x00));
+    centreOnScreen(this);
 
     // The employee first meets the button; the prompt stays in the field until
     // the field is entered, and then makes way for the name.
