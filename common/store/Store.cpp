@@ -103,14 +103,21 @@ bool Store::connect(StoreError *error)
         return false;
     }
     QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 10000"))) {
+        setError(error, failure(QString(), reasonOf(query)));
+        return false;
+    }
+    return true;
+}
+
+bool Store::applyDurability(StoreError *error)
+{
     // WAL lets the two programs read while one writes; FULL makes a confirmed
-    // write survive a power loss.
-    const QStringList pragmas = {
-        QStringLiteral("PRAGMA busy_timeout = 10000"),
-        QStringLiteral("PRAGMA journal_mode = WAL"),
-        QStringLiteral("PRAGMA synchronous = FULL"),
-    };
-    for (const QString &pragma : pragmas) {
+    // write survive a power loss. Only for a file known to be ours: switching
+    // the journal mode writes to the file.
+    QSqlQuery query(connection());
+    for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
+                                  QStringLiteral("PRAGMA synchronous = FULL")}) {
         if (!query.exec(pragma)) {
             setError(error, failure(QString(), reasonOf(query)));
             return false;
@@ -132,7 +139,7 @@ std::unique_ptr<Store> Store::open(const QString &path, StoreError *error)
         return nullptr;
     }
     std::unique_ptr<Store> store(new Store(path));
-    if (!store->connect(error) || !store->checkSchema(error))
+    if (!store->connect(error) || !store->checkSchema(error) || !store->applyDurability(error))
         return nullptr;
     return store;
 }
@@ -149,7 +156,7 @@ std::unique_ptr<Store> Store::create(const QString &path, StoreError *error)
         return nullptr;
     }
     std::unique_ptr<Store> store(new Store(path));
-    if (!store->connect(error) || !store->createSchema(error))
+    if (!store->connect(error) || !store->applyDurability(error) || !store->createSchema(error))
         return nullptr;
     return store;
 }

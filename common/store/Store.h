@@ -59,6 +59,7 @@ public:
 private:
     explicit Store(const QString &path);
     bool connect(StoreError *error);
+    bool applyDurability(StoreError *error);
     bool createSchema(StoreError *error);
     bool checkSchema(StoreError *error);
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,

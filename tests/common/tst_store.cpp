@@ -73,6 +73,7 @@ void TestStore::openRefuses_data()
     QTest::newRow("missing file") << "missing";
     QTest::newRow("a folder") << "folder";
     QTest::newRow("not a database") << "garbage";
+    QTest::newRow("empty file") << "empty";
     QTest::newRow("empty database of another program") << "foreign";
     QTest::newRow("newer schema") << "newer";
 }
@@ -88,6 +89,9 @@ void TestStore::openRefuses()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
+    } else if (kind == QLatin1String("empty")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (kind == QLatin1String("foreign")) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
         db.setDatabaseName(path);
@@ -105,6 +109,13 @@ void TestStore::openRefuses()
     QVERIFY(!error.reason.isEmpty());
     if (kind == QLatin1String("missing"))
         QVERIFY(!QFile::exists(path)); // opening never creates the file
+    if (kind == QLatin1String("empty") || kind == QLatin1String("garbage")) {
+        // A file that is not ours is left exactly as it was.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().startsWith("SQLite format 3"));
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    }
     QDir(path).removeRecursively();
 }
 
