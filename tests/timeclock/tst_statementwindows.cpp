@@ -224,6 +224,13 @@ void TestStatementWindows::opensOnceAndHidesOnAceptar()
     QCOMPARE(open(window), first);
     QVERIFY(first->isVisible());
 
+    // Opening it while another window is in front brings it to the front.
+    const QString other = window == kAllWindows.first() ? kAllWindows.last() : kAllWindows.first();
+    QWidget *front = open(other);
+    QVERIFY(QTest::qWaitForWindowActive(front));
+    QCOMPARE(open(window), first);
+    QTRY_COMPARE(QApplication::activeWindow(), first);
+
     int instances = 0;
     for (QWidget *top : QApplication::topLevelWidgets())
         instances += top->objectName() == window;
@@ -270,15 +277,26 @@ void TestStatementWindows::followsWhoeverIsSignedIn_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("forAna");
     QTest::addColumn<QString>("forCarla");
+    // Shown again after "&Aceptar" hid it, or brought back to the front from
+    // behind another window.
+    QTest::addColumn<bool>("hidden");
 
-    QTest::newRow("payroll name") << "frmNomina" << "txtNombre" << "Ana Ruiz" << "Carla Paz";
-    QTest::newRow("payroll salary") << "frmNomina" << "txtSueldo" << "1000" << "2000";
-    QTest::newRow("benefits name") << "frmPrestaciones" << "txtNombre" << "Ana Ruiz" << "Carla Paz";
-    QTest::newRow("benefits total") << "frmPrestaciones" << "txtTotal" << "240" << "15";
-    QTest::newRow("overtime name") << "frmHoras" << "txtNombre" << "Ana Ruiz" << "Carla Paz";
-    QTest::newRow("overtime pay") << "frmHoras" << "txtComisiones" << "90" << "12.5";
-    QTest::newRow("bonus name") << "frmBonos" << "txtNombre" << "Ana Ruiz" << "Carla Paz";
-    QTest::newRow("schedule") << "frmHorario" << "txtDia1" << "Lunes" << "Martes";
+    const QList<QStringList> rows = {
+        {"payroll name", "frmNomina", "txtNombre", "Ana Ruiz", "Carla Paz"},
+        {"payroll salary", "frmNomina", "txtSueldo", "1000", "2000"},
+        {"benefits name", "frmPrestaciones", "txtNombre", "Ana Ruiz", "Carla Paz"},
+        {"benefits total", "frmPrestaciones", "txtTotal", "240", "15"},
+        {"overtime name", "frmHoras", "txtNombre", "Ana Ruiz", "Carla Paz"},
+        {"overtime pay", "frmHoras", "txtComisiones", "90", "12.5"},
+        {"bonus name", "frmBonos", "txtNombre", "Ana Ruiz", "Carla Paz"},
+        {"schedule", "frmHorario", "txtDia1", "Lunes", "Martes"},
+    };
+    for (const bool hidden : {true, false}) {
+        for (const QStringList &row : rows) {
+            QTest::addRow("%s, %s", qPrintable(row[0]), hidden ? "hidden" : "behind")
+                << row[1] << row[2] << row[3] << row[4] << hidden;
+        }
+    }
 }
 
 void TestStatementWindows::followsWhoeverIsSignedIn()
@@ -287,6 +305,7 @@ void TestStatementWindows::followsWhoeverIsSignedIn()
     QFETCH(QString, field);
     QFETCH(QString, forAna);
     QFETCH(QString, forCarla);
+    QFETCH(bool, hidden);
     addAna();
     m_db->addEmployee(QStringLiteral("C3"), QStringLiteral("Carla Paz"), QString(),
                       {{QStringLiteral("De(día)"), QStringLiteral("Martes")}});
@@ -299,10 +318,18 @@ void TestStatementWindows::followsWhoeverIsSignedIn()
     signIn(QStringLiteral("A1"), QStringLiteral("Ana Ruiz"));
     QWidget *shown = open(window);
     QCOMPARE(text(shown, qPrintable(field)), forAna);
-    pressAceptar(shown);
+    if (hidden) {
+        pressAceptar(shown);
+    } else {
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QWidget *front = open(QStringLiteral("frmSanciones"));
+        QVERIFY(QTest::qWaitForWindowActive(front));
+        QVERIFY(shown->isVisible());
+    }
 
     signIn(QStringLiteral("c3"), QStringLiteral("Carla Paz"));
     QCOMPARE(open(window), shown);
+    QVERIFY(QTest::qWaitForWindowActive(shown));
     QCOMPARE(text(shown, qPrintable(field)), forCarla);
 }
 
