@@ -197,6 +197,8 @@ void TestFrmNomina::statement()
 
     QWidget *window = openStatement();
     QVERIFY(window);
+    // Shown, then activated: one activation, so nothing is written yet.
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(text(window, "txtNombre"), QStringLiteral("Ana Ruiz"));
     QCOMPARE(text(window, "txtSueldo"), figures.value(0, QStringLiteral("0")));
     QCOMPARE(text(window, "txtImpuestos"), tax.isEmpty() ? QString() : tax);
