@@ -23,5 +23,6 @@ QFont FormFonts::impact(qreal pointSize, bool bold)
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
+    font.setItalic(false); // not taken over from a window written in italics
     return font;
 }

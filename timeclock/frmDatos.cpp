@@ -35,6 +35,12 @@ frmDatos::frmDatos(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     nameControlArrays();
     connectMenus();
+    // Read-only fields are greyed, yet the employee must be able to read them.
+    for (QLineEdit *field : findChildren<QLineEdit *>()) {
+        QPalette greyed = field->palette();
+        greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+        field->setPalette(greyed);
+    }
     new DefaultButtons(this, m_ui->cmdRegistrar, m_ui->cmdSalir);
 
     connect(m_ui->cmdRegistrar, &QPushButton::clicked, this, &frmDatos::registerAttendance);

@@ -2,11 +2,13 @@
 #include "ui/Translations.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     Translations::installSpanish(&app);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/timeclock/Image1.png")));
 
     MDITikora mainWindow;
     mainWindow.startUp();
