@@ -9,6 +9,10 @@ namespace {
 
 QString reasonFor(const QSerialPort &port, const QString &device)
 {
+    // Qt takes a lock file before it opens the device, so a device that is
+    // absent may be reported as held by whoever holds a lock of that name.
+    if (!QFileInfo::exists(device))
+        return QStringLiteral("el dispositivo no existe");
     switch (port.error()) {
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("el dispositivo no existe");
@@ -16,7 +20,7 @@ QString reasonFor(const QSerialPort &port, const QString &device)
         // Qt reports both a refused access and a port held by someone else as
         // a permission error; the file's own permissions tell them apart.
         const QFileInfo info(device);
-        if (info.exists() && !(info.isReadable() && info.isWritable()))
+        if (!(info.isReadable() && info.isWritable()))
             return QStringLiteral("no hay permiso para usarlo (el usuario debe pertenecer al grupo dialout)");
         return QStringLiteral("lo está usando otro programa");
     }
