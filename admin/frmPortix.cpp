@@ -46,7 +46,7 @@ frmPortix::frmPortix(QWidget *parent)
 
     connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
     connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);
-    connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_lost);
+    connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_unavailable);
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.
@@ -58,7 +58,7 @@ frmPortix::frmPortix(QWidget *parent)
                          EmployeeDatabase::cannotOpenMessage(Data1->lastError()));
 
     if (!m_comm1->open())
-        Comm1_lost(m_comm1->statusText());
+        Comm1_unavailable(m_comm1->statusText());
 }
 
 frmPortix::~frmPortix() = default;
@@ -96,7 +96,7 @@ void frmPortix::cmdTransmite_clicked()
     m_comm1->write(m_ui->txtDisplay->text());
 }
 
-void frmPortix::Comm1_lost(const QString &message)
+void frmPortix::Comm1_unavailable(const QString &message)
 {
     m_ui->lblRecibe->setText(message);
     m_ui->cmdTransmite->setEnabled(false);

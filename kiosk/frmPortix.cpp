@@ -51,10 +51,10 @@ frmPortix::frmPortix(QWidget *parent)
     // Enter in the field sends too, and leaves the focus there.
     connect(m_ui->txtDisplay, &QLineEdit::returnPressed, this, &frmPortix::cmdTransmite_clicked);
     connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);
-    connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_lost);
+    connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_unavailable);
 
     if (!m_comm1->open())
-        Comm1_lost(m_comm1->statusText());
+        Comm1_unavailable(m_comm1->statusText());
 }
 
 frmPortix::~frmPortix() = default;
@@ -91,7 +91,7 @@ void frmPortix::Comm1_OnComm(const QString &received)
     m_ui->lblRecibe->setText(received);
 }
 
-void frmPortix::Comm1_lost(const QString &message)
+void frmPortix::Comm1_unavailable(const QString &message)
 {
     m_ui->lblRecibe->setText(message);
     m_ui->cmdTransmite->setEnabled(false);

@@ -34,7 +34,7 @@ protected:
 private Q_SLOTS:
     void cmdTransmite_clicked();
     void Comm1_OnComm(const QString &received);
-    void Comm1_lost(const QString &message);
+    void Comm1_unavailable(const QString &message);
 
 private:
     std::unique_ptr<Ui::frmPortix> m_ui;
