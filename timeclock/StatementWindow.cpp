@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 StatementWindow::StatementWindow(QWidget *parent)
@@ -84,6 +85,9 @@ bool StatementWindow::event(QEvent *event)
     // shown by our code counts as the activation.
     switch (event->type()) {
     case QEvent::Show:
+        if (!m_fieldsReadable)
+            makeFieldsReadable();
+        [[fallthrough]];
     case QEvent::WindowActivate:
         if (!m_stepsRan && m_usable) {
             m_stepsRan = true;
@@ -98,6 +102,17 @@ bool StatementWindow::event(QEvent *event)
         break;
     }
     return QWidget::event(event);
+}
+
+void StatementWindow::makeFieldsReadable()
+{
+    // Every field is greyed, being read-only, yet the employee must be able to read it.
+    m_fieldsReadable = true;
+    for (QLineEdit *field : findChildren<QLineEdit *>()) {
+        QPalette greyed = field->palette();
+        greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+        field->setPalette(greyed);
+    }
 }
 
 void StatementWindow::keyPressEvent(QKeyEvent *event)

@@ -46,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void makeFieldsReadable();
     void markUnusable();
     void reportStoreError(const StoreError &error);
 
@@ -54,5 +55,6 @@ private:
     QPushButton *m_defaultButton = nullptr;
     bool m_usable = true;
     bool m_stepsRan = false;
+    bool m_fieldsReadable = false;
     QString m_lastReported;
 };
