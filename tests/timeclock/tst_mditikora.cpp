@@ -1,8 +1,10 @@
 #include "DatabaseFixture.h"
+#include "StatementWindows.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
+#include "store/Store.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace TimeClockDriver;
 
@@ -45,6 +49,7 @@ private Q_SLOTS:
 
 private:
     static QList<QWidget *> visibleWindows();
+    QString databaseContents();
 
     std::unique_ptr<DatabaseFixture> m_db;
     std::unique_ptr<MDITikora> m_main;
@@ -133,36 +138,60 @@ void TestMDITikora::separatorLiesBetweenTikoraAndSalir()
     QCOMPARE(items.at(2)->objectName(), QStringLiteral("mnuSalir"));
 }
 
+QString TestMDITikora::databaseContents()
+{
+    QStringList rows;
+    for (const TableDef &table : Schema::tables()) {
+        QSqlQuery query(m_db->store().connection());
+        if (!query.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table.name)))
+            qFatal("cannot read %s", qPrintable(table.name));
+        while (query.next()) {
+            QStringList values{table.name};
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
 void TestMDITikora::salirEndsAtOnceAndWritesNothing()
 {
+    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("E01")},
+                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("1000")}});
     frmDatos *employee = signIn(*m_main, QStringLiteral("E01"), QStringLiteral("clave1"));
     QVERIFY(employee);
     QVERIFY(QTest::qWaitForWindowActive(employee));
-    // Back in the main window with a sign-in window open, the employee window still shown.
-    frmTikora *signInWindow = openSignIn(*m_main);
+    // The payroll statement computes a tax that only its unloading would write.
+    menuItem(employee, QStringLiteral("mnuNomina"))->trigger();
+    QWidget *statement = StatementWindows::find(QStringLiteral("frmNomina"));
+    QVERIFY(statement && statement->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(statement));
+    // Back in the main window with a sign-in window open, the other windows still shown.
+    QPointer<frmTikora> signInWindow = openSignIn(*m_main);
     QVERIFY(signInWindow);
     typeText(edit(signInWindow, QStringLiteral("txtControl")), QStringLiteral("E0"));
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    const QString database = m_db->path();
-    const QByteArray before = [&] {
-        QFile file(database);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QString before = databaseContents();
 
     QTest::keyClick(m_main.get(), Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(TestEnvironment::endAtOnceCalls(), 1);
     // No window ran closing steps of its own: everything is as it was.
-    QCOMPARE(m_main->signInWindow(), signInWindow);
+    QVERIFY(signInWindow);
+    QCOMPARE(m_main->signInWindow(), signInWindow.data());
     QCOMPARE(edit(signInWindow, QStringLiteral("txtControl"))->text(), QStringLiteral("E0"));
     QVERIFY(employee->isVisible());
     QCOMPARE(m_main->employeeWindow(), employee);
+    QCOMPARE(StatementWindows::find(QStringLiteral("frmNomina")), statement);
+    QVERIFY(statement->isVisible());
     QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(databaseContents(), before);
     QCOMPARE(m_db->count(Schema::registroEntradas()), 0);
-    QCOMPARE(m_db->count(Schema::registroSalidas()), 0);
-    QFile file(database);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), before);
+    // Unloaded the ordinary way, the statement does write its tax: that is what was skipped.
+    statement->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(databaseContents() != before);
 }
 
 void TestMDITikora::tikoraOpensOneSignInInsideTheWorkArea()
