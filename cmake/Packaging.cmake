@@ -1,0 +1,63 @@
+# What `cmake --install` puts on a machine besides the programs (which each
+# folder installs), and the Debian package made from it with CPack:
+#
+#   cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+#   cmake --build build/package -j"$(nproc)"
+#   cd build/package && cpack -G DEB
+#
+# With the prefix /usr the sample settings file goes to /etc/xdg/Tikora, where
+# the programs look for the machine-wide file.
+include(GNUInstallDirs)
+
+set(TIKORA_DIST ${PROJECT_SOURCE_DIR}/dist)
+
+install(FILES
+    ${TIKORA_DIST}/applications/tikora.desktop
+    ${TIKORA_DIST}/applications/tikora-administrador.desktop
+    ${TIKORA_DIST}/applications/tikora-cliente.desktop
+    ${TIKORA_DIST}/applications/tikora-portix.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+foreach(size 32 48 64 128 256)
+    install(DIRECTORY ${TIKORA_DIST}/icons/${size}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+        FILES_MATCHING PATTERN "*.png")
+endforeach()
+
+# A sample only: the real Tikora.conf belongs to the administrator of the machine,
+# and tikora-db set-admin-password --system writes into it.
+install(FILES ${TIKORA_DIST}/Tikora.conf.sample
+    DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/Tikora)
+
+# ---- the Debian package ------------------------------------------------------
+
+set(TIKORA_ADMIN_PATH ${CMAKE_INSTALL_FULL_BINDIR}/Administrador)
+configure_file(${TIKORA_DIST}/debian/postinst.in ${PROJECT_BINARY_DIR}/debian/postinst
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tikora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Tikora <tikora@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reloj checador de la empresa: Tikora, Administrador, cliente y Portix")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Cuatro programas de escritorio para el reloj checador de una empresa pequeña:\n"
+    "Tikora (entradas y salidas del personal, nómina y prestaciones), Administrador\n"
+    "(datos del personal, servidor de consultas en el puerto 1007 y mostrador serie),\n"
+    "cliente (consulta por red) y Portix (quiosco para quien olvidó su número de\n"
+    "control), con la herramienta tikora-db para crear y revisar la base de datos.")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the shared-library scan cannot see: the SQLite driver and the Spanish
+# texts Qt loads at run time, and setcap for the postinst.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n, libcap2-bin")
+# Files under /etc are the administrator's: an upgrade asks before replacing an edited one.
+file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/Tikora/Tikora.conf.sample\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/postinst ${PROJECT_BINARY_DIR}/debian/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
