@@ -80,6 +80,7 @@ class Suite:
         self.admin_main = None
         self.employees = {}
         self.admin_password = None
+        self.locale = "C.UTF-8"
 
     # ---- preparing ---------------------------------------------------------------
 
@@ -94,7 +95,8 @@ class Suite:
         return home
 
     def env_for(self, program, serial_device=None):
-        return self.desktop.program_env(self.config_home(program, serial_device), self.data_home)
+        return self.desktop.program_env(self.config_home(program, serial_device), self.data_home,
+                                        self.locale)
 
     def make_database(self):
         # The administrator password goes to Administrador's own settings file.
@@ -329,6 +331,7 @@ class Suite:
         # The desk shows the employee's control number once the name has arrived
         # and been looked up; the operator then transmits it.
         time.sleep(1.0)
+        self.shot("camino4-mostrador")
         d.activate(desk)
         d.key("alt+t")  # Transmitir
         wire_number = number.encode(WIRE_ENCODING)

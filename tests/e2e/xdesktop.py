@@ -258,6 +258,23 @@ class Desktop:
             if time.monotonic() > deadline:
                 raise DesktopError("no se pudo activar la ventana %r" % self.window_name(window))
 
+    def frame_geometry(self, window):
+        """x, y, width, height of the window with the frame the window manager put round it."""
+        env = self.x_env()
+        while True:
+            tree = subprocess.run(["xwininfo", "-tree", "-id", str(window)], env=env,
+                                  capture_output=True, text=True, check=True).stdout
+            root = int(re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1), 16)
+            parent = int(re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1), 16)
+            if parent == root:
+                break
+            window = parent
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=env,
+                              capture_output=True, text=True, check=True).stdout
+        value = lambda label: int(re.search(label + r":\s+(-?\d+)", info).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
+                value("Width"), value("Height"))
+
     def move(self, window, x, y):
         subprocess.run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)],
                        env=self.x_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
