@@ -3,11 +3,13 @@
 #include "Schema.h"
 #include "TextCollation.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <atomic>
 
@@ -76,6 +78,7 @@ Store::Store(const QString &path)
 
 Store::~Store()
 {
+    finalizeStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -87,6 +90,23 @@ Store::~Store()
 QSqlDatabase Store::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+sqlite3 *Store::handle() const
+{
+    const QVariant handle = connection().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+void Store::finalizeStatements()
+{
+    // Before the connection closes: an open connection with statements left
+    // would refuse to close.
+    for (sqlite3_stmt *statement : std::as_const(m_selects))
+        sqlite3_finalize(statement);
+    m_selects.clear();
 }
 
 bool Store::connect(StoreError *error)
@@ -231,32 +251,88 @@ bool Store::checkSchema(StoreError *error)
 std::optional<StoredRecord> Store::selectOne(const TableDef &table, const QString &where,
                                              const QVariantList &bindings, StoreError *error)
 {
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
+    // Straight on SQLite, with the statement kept prepared: through the Qt SQL
+    // layer every find parsed its statement again and described every column
+    // anew, several times the cost of the find itself. Values come out as the
+    // Qt layer gives them: integers as qint64, reals as double, texts as QString,
+    // no value as a null QString.
+    sqlite3 *db = handle();
+    if (!db) {
+        setError(error, failure(table.name, QStringLiteral("la conexión no está abierta")));
+        return std::nullopt;
+    }
     QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(quoted(table.name));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY rowid LIMIT 1");
-    if (!query.prepare(sql)) {
-        setError(error, failure(table.name, reasonOf(query)));
-        return std::nullopt;
+    sqlite3_stmt *statement = m_selects.value(sql);
+    if (!statement) {
+        if (sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                 SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK) {
+            setError(error, failure(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
+            sqlite3_finalize(statement);
+            return std::nullopt;
+        }
+        m_selects.insert(sql, statement);
     }
-    for (const QVariant &value : bindings)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        setError(error, failure(table.name, reasonOf(query)));
-        return std::nullopt;
+    int index = 0;
+    for (const QVariant &value : bindings) {
+        ++index;
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(statement, index, value.toLongLong());
+        } else {
+            const QString text = value.toString();
+            sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                SQLITE_TRANSIENT);
+        }
     }
     StoredRecord record;
-    if (query.next()) {
-        const QSqlRecord row = query.record();
-        record.key = query.value(0).toLongLong();
-        for (int i = 1; i < row.count(); ++i)
-            record.values.insert(row.fieldName(i), query.value(i));
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_ROW) {
+        record.key = sqlite3_column_int64(statement, 0);
+        const int columns = sqlite3_column_count(statement);
+        for (int i = 1; i < columns; ++i) {
+            const auto *name = static_cast<const QChar *>(sqlite3_column_name16(statement, i));
+            const QString field(name, qsizetype(std::char_traits<char16_t>::length(
+                                          reinterpret_cast<const char16_t *>(name))));
+            QVariant value;
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                value = qint64(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT:
+                value = sqlite3_column_double(statement, i);
+                break;
+            case SQLITE_BLOB:
+                value = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)),
+                                   sqlite3_column_bytes(statement, i));
+                break;
+            case SQLITE_NULL:
+                value = QVariant(QMetaType::fromType<QString>());
+                break;
+            default: {
+                const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, i));
+                value = QString(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar)));
+                break;
+            }
+            }
+            record.values.insert(field, value);
+        }
     }
-    // Ending the statement ends its read snapshot, so the next find sees what the
-    // other program has written since.
-    query.finish();
+    const bool failed = step != SQLITE_ROW && step != SQLITE_DONE;
+    if (failed)
+        setError(error, failure(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
+    // Resetting the statement ends its read snapshot, so the next find sees what
+    // the other program has written since.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (failed) {
+        // Prepared again next time, against the schema as it is then.
+        m_selects.remove(sql);
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
     return record;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 
 struct TableDef;
+struct sqlite3;
+struct sqlite3_stmt;
 
 // One open connection to the employee database. Everything that depends on the
 // SQL dialect stays in here; record views speak to the store in records and
@@ -65,7 +67,13 @@ private:
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);
 
+    sqlite3 *handle() const;
+    void finalizeStatements();
+
     QString m_path;
     QString m_connectionName;
     int m_transactionDepth = 0;
+    // Finds run once per lookup and per window activation: each kept prepared,
+    // by its SQL text, for as long as the connection is open.
+    QHash<QString, sqlite3_stmt *> m_selects;
 };

@@ -1,9 +1,11 @@
 #include "LogList.h"
 
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 constexpr int fullLineRole = Qt::UserRole;
+const char *const drawingHeldProperty = "tikoraLogDrawingHeld";
 }
 
 void LogList::prepare(QListWidget *list)
@@ -19,7 +21,19 @@ void LogList::append(QListWidget *list, const QString &line)
     if (item->text() != line)
         item->setData(fullLineRole, line);
     list->addItem(item);
-    list->scrollToBottom();
+    // Drawing the visible lines, and laying out every line of the list again for
+    // the scroll to the end, cost a hundred times more than adding one, and a busy
+    // peer adds two lines per request: lines that come close together are laid
+    // out, scrolled to and drawn together, once per drawInterval.
+    if (list->property(drawingHeldProperty).toBool())
+        return;
+    list->setProperty(drawingHeldProperty, true);
+    list->setUpdatesEnabled(false);
+    QTimer::singleShot(drawInterval, list, [list] {
+        list->setProperty(drawingHeldProperty, false);
+        list->scrollToBottom();
+        list->setUpdatesEnabled(true);
+    });
 }
 
 QString LogList::fullLine(const QListWidgetItem *item)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 class QListWidget;
 class QListWidgetItem;
 
@@ -14,6 +16,9 @@ class LogList
 {
 public:
     static constexpr qsizetype shownLength = 500;
+    // How long a new line may wait to be drawn, so that a burst of lines costs one
+    // repaint: under two frames.
+    static constexpr std::chrono::milliseconds drawInterval{30};
 
     static void prepare(QListWidget *list);
     static void append(QListWidget *list, const QString &line);

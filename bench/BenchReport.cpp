@@ -1,0 +1,360 @@
+#include "BenchReport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+QString sizeLabel(int size)
+{
+    if (size >= 1000000 && size % 1000000 == 0)
+        return QStringLiteral("%1M").arg(size / 1000000);
+    if (size >= 1000 && size % 1000 == 0)
+        return QStringLiteral("%1k").arg(size / 1000);
+    return QString::number(size);
+}
+
+QString number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString duration(double micros)
+{
+    if (micros >= 10000)
+        return number(micros / 1000, 1) + QStringLiteral(" ms");
+    if (micros >= 1000)
+        return number(micros / 1000, 2) + QStringLiteral(" ms");
+    return number(micros, 1) + QStringLiteral(" µs");
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+std::optional<double> peakKilobytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QRegularExpression line(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"));
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toDouble();
+}
+
+QString cpuModel()
+{
+    QFile file(QStringLiteral("/proc/cpuinfo"));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QRegularExpression line(QStringLiteral("^model name\\s*:\\s*(.+)$"),
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(file.readAll()));
+        if (match.hasMatch())
+            return match.captured(1).trimmed();
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
+
+} // namespace
+
+BenchReport::BenchReport(const QString &resultsDir)
+    : m_dir(resultsDir)
+{
+    loadBenchmarks(QStringLiteral("store.json"));
+    loadBenchmarks(QStringLiteral("lookups.json"));
+    addFinds();
+    addRegistrations();
+    addPassword();
+    addQueries();
+    addSerial();
+    addStartUps();
+}
+
+void BenchReport::loadBenchmarks(const QString &file)
+{
+    const QJsonObject all = readJson(m_dir + QLatin1Char('/') + file);
+    if (all.isEmpty()) {
+        missing(file);
+        return;
+    }
+    for (const QJsonValue &value : all.value(QLatin1String("benchmarks")).toArray()) {
+        const QJsonObject benchmark = value.toObject();
+        if (benchmark.value(QLatin1String("error_occurred")).toBool()) {
+            m_problems << QStringLiteral("%1: %2").arg(benchmark.value(QLatin1String("name")).toString(),
+                                                       benchmark.value(QLatin1String("error_message")).toString());
+            continue;
+        }
+        m_benchmarks.insert(benchmark.value(QLatin1String("run_name")).toString(), benchmark);
+    }
+}
+
+std::optional<double> BenchReport::micros(const QString &name) const
+{
+    // Manual-time runs are named after their time mode as well.
+    auto it = m_benchmarks.constFind(name);
+    if (it == m_benchmarks.constEnd())
+        it = m_benchmarks.constFind(name + QStringLiteral("/iterations:"));
+    if (it == m_benchmarks.constEnd()) {
+        for (auto other = m_benchmarks.constBegin(); other != m_benchmarks.constEnd(); ++other) {
+            if (other.key().startsWith(name + QLatin1Char('/')))
+                it = other;
+        }
+    }
+    if (it == m_benchmarks.constEnd())
+        return std::nullopt;
+    const double time = it->value(QLatin1String("real_time")).toDouble();
+    const QString unit = it->value(QLatin1String("time_unit")).toString();
+    if (unit == QLatin1String("ns"))
+        return time / 1000;
+    if (unit == QLatin1String("ms"))
+        return time * 1000;
+    if (unit == QLatin1String("s"))
+        return time * 1e6;
+    return time;
+}
+
+std::optional<double> BenchReport::counter(const QString &name, const QString &key) const
+{
+    for (auto it = m_benchmarks.constBegin(); it != m_benchmarks.constEnd(); ++it) {
+        if ((it.key() == name || it.key().startsWith(name + QLatin1Char('/'))) && it->contains(key))
+            return it->value(key).toDouble();
+    }
+    return std::nullopt;
+}
+
+QList<int> BenchReport::sizesOf(const QString &prefix) const
+{
+    QList<int> sizes;
+    for (auto it = m_benchmarks.constBegin(); it != m_benchmarks.constEnd(); ++it) {
+        if (it.key().startsWith(prefix))
+            sizes << it.key().mid(prefix.size()).section(QLatin1Char('/'), 0, 0).toInt();
+    }
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
+void BenchReport::add(Row row)
+{
+    m_rows << std::move(row);
+}
+
+void BenchReport::missing(const QString &what)
+{
+    m_problems << QStringLiteral("no result: %1").arg(what);
+}
+
+void BenchReport::addFinds()
+{
+    for (const QString &field : {QStringLiteral("NumCon"), QStringLiteral("Nombre")}) {
+        const QString prefix = QStringLiteral("find/%1/").arg(field);
+        const QList<int> sizes = sizesOf(prefix + QStringLiteral("view/"));
+        for (int size : sizes) {
+            const auto view = micros(prefix + QStringLiteral("view/") + QString::number(size));
+            const auto raw = micros(prefix + QStringLiteral("raw/") + QString::number(size));
+            if (!view || !raw) {
+                missing(prefix + QString::number(size));
+                continue;
+            }
+            const double ratio = *view / *raw;
+            add({QStringLiteral("1"),
+                 QStringLiteral("Find by %1, %2 employees").arg(field, sizeLabel(size)),
+                 duration(*view), duration(*raw) + QStringLiteral(" raw SELECT"), ratio,
+                 QStringLiteral("≤ 2×"), ratio <= 2.0});
+        }
+        if (sizes.size() >= 2) {
+            const auto smallest = micros(prefix + QStringLiteral("view/") + QString::number(sizes.first()));
+            const auto largest = micros(prefix + QStringLiteral("view/") + QString::number(sizes.last()));
+            if (smallest && largest) {
+                const double ratio = *largest / *smallest;
+                add({QStringLiteral("1"),
+                     QStringLiteral("Find by %1, %2 vs %3").arg(field, sizeLabel(sizes.last()),
+                                                               sizeLabel(sizes.first())),
+                     duration(*largest), duration(*smallest) + QStringLiteral(" at ") + sizeLabel(sizes.first()),
+                     ratio, QStringLiteral("≤ 3×"), ratio <= 3.0});
+            }
+        }
+    }
+}
+
+void BenchReport::addRegistrations()
+{
+    const QList<int> sizes = sizesOf(QStringLiteral("register/view/"));
+    for (int size : sizes) {
+        const auto view = micros(QStringLiteral("register/view/%1").arg(size));
+        const auto raw = micros(QStringLiteral("register/raw/%1").arg(size));
+        if (!view || !raw) {
+            missing(QStringLiteral("register/%1").arg(size));
+            continue;
+        }
+        const double ratio = *view / *raw;
+        add({QStringLiteral("2"), QStringLiteral("Registration, %1 stored").arg(sizeLabel(size)),
+             duration(*view), duration(*raw) + QStringLiteral(" raw INSERT"), ratio,
+             QStringLiteral("≤ 1.5×"), ratio <= 1.5});
+    }
+    if (sizes.size() >= 2) {
+        const auto smallest = micros(QStringLiteral("register/view/%1").arg(sizes.first()));
+        const auto largest = micros(QStringLiteral("register/view/%1").arg(sizes.last()));
+        if (smallest && largest) {
+            const double ratio = *largest / *smallest;
+            add({QStringLiteral("2"),
+                 QStringLiteral("Registration, %1 vs %2 stored").arg(sizeLabel(sizes.last()),
+                                                                    sizeLabel(sizes.first())),
+                 duration(*largest), duration(*smallest) + QStringLiteral(" at ") + sizeLabel(sizes.first()),
+                 ratio, QStringLiteral("flat (≤ 1.5×)"), ratio <= 1.5});
+        }
+    }
+}
+
+void BenchReport::addPassword()
+{
+    const auto stored = micros(QStringLiteral("password/stored"));
+    const auto minimum = micros(QStringLiteral("password/minimum"));
+    const auto m = counter(QStringLiteral("password/stored"), QStringLiteral("m_KiB"));
+    const auto t = counter(QStringLiteral("password/stored"), QStringLiteral("t"));
+    const auto p = counter(QStringLiteral("password/stored"), QStringLiteral("p"));
+    if (!stored || !minimum || !m || !t || !p) {
+        missing(QStringLiteral("password"));
+        return;
+    }
+    add({QStringLiteral("3"),
+         QStringLiteral("VerifyPassword, stored m=%1 KiB, t=%2, p=%3").arg(*m).arg(*t).arg(*p),
+         duration(*stored), duration(*minimum) + QStringLiteral(" at m=19456 KiB, t=2, p=1"),
+         *stored / *minimum, QStringLiteral("m ≥ 19456 KiB, t ≥ 2, p ≥ 1"),
+         *m >= 19456 && *t >= 2 && *p >= 1});
+}
+
+void BenchReport::addQueries()
+{
+    const auto server = counter(QStringLiteral("query/server"), QStringLiteral("items_per_second"));
+    const auto echo = counter(QStringLiteral("query/echo"), QStringLiteral("items_per_second"));
+    if (!server || !echo) {
+        missing(QStringLiteral("query"));
+        return;
+    }
+    const double ratio = *server / *echo;
+    add({QStringLiteral("4"), QStringLiteral("TCP query round trips, 10k employees"),
+         number(*server, 0) + QStringLiteral("/s"), number(*echo, 0) + QStringLiteral("/s echo"), ratio,
+         QStringLiteral("≥ 0.5×"), ratio >= 0.5});
+}
+
+void BenchReport::addSerial()
+{
+    const auto mean = micros(QStringLiteral("serial/desk"));
+    const auto gap = counter(QStringLiteral("serial/desk"), QStringLiteral("quiet_gap_ms"));
+    const auto longest = counter(QStringLiteral("serial/desk"), QStringLiteral("longest_ms"));
+    const auto stall = counter(QStringLiteral("serial/desk"), QStringLiteral("longest_stall_ms"));
+    if (!mean || !gap || !longest || !stall) {
+        missing(QStringLiteral("serial"));
+        return;
+    }
+    const double meanMs = *mean / 1000;
+    add({QStringLiteral("5"), QStringLiteral("Serial: last byte to name shown at the desk"),
+         number(meanMs, 1) + QStringLiteral(" ms (longest ") + number(*longest, 1) + QStringLiteral(" ms)"),
+         number(*gap, 0) + QStringLiteral(" ms quiet gap"), meanMs / *gap,
+         QStringLiteral("≤ %1 ms").arg(*gap + 5), meanMs <= *gap + 5});
+    add({QStringLiteral("5"), QStringLiteral("Serial: longest event-loop stall in a lookup"),
+         number(*stall, 2) + QStringLiteral(" ms"), QStringLiteral("—"), std::nullopt,
+         QStringLiteral("≤ 16 ms"), *stall <= 16});
+}
+
+void BenchReport::addStartUps()
+{
+    const QJsonObject startUps = readJson(m_dir + QStringLiteral("/startup.json"));
+    QHash<QString, double> medians;
+    for (const QJsonValue &value : startUps.value(QLatin1String("results")).toArray()) {
+        const QJsonObject result = value.toObject();
+        medians.insert(result.value(QLatin1String("command")).toString(),
+                       result.value(QLatin1String("median")).toDouble() * 1e6);
+    }
+    const auto bareRss = peakKilobytes(m_dir + QStringLiteral("/rss-bare.txt"));
+    const QString bare = QStringLiteral("bare");
+    for (const QString &program : {QStringLiteral("Tikora"), QStringLiteral("Administrador"),
+                                  QStringLiteral("cliente"), QStringLiteral("Portix")}) {
+        if (medians.contains(program) && medians.contains(bare)) {
+            const double ratio = medians.value(program) / medians.value(bare);
+            add({QStringLiteral("6"), QStringLiteral("Start-up to first frame, %1").arg(program),
+                 duration(medians.value(program)), duration(medians.value(bare)) + QStringLiteral(" bare Qt"),
+                 ratio, QStringLiteral("≤ 3×"), ratio <= 3.0});
+        } else {
+            missing(QStringLiteral("start-up of ") + program);
+        }
+        const auto rss = peakKilobytes(m_dir + QStringLiteral("/rss-%1.txt").arg(program));
+        if (rss && bareRss) {
+            const double ratio = *rss / *bareRss;
+            add({QStringLiteral("6"), QStringLiteral("Peak memory, %1").arg(program),
+                 number(*rss / 1024, 1) + QStringLiteral(" MiB"),
+                 number(*bareRss / 1024, 1) + QStringLiteral(" MiB bare Qt"), ratio,
+                 QStringLiteral("≤ 2×"), ratio <= 2.0});
+        } else {
+            missing(QStringLiteral("peak memory of ") + program);
+        }
+    }
+}
+
+QString BenchReport::plainTable() const
+{
+    const QStringList headers = {QStringLiteral("#"), QStringLiteral("Figure"), QStringLiteral("Measured"),
+                                 QStringLiteral("Baseline"), QStringLiteral("Ratio"), QStringLiteral("Goal"),
+                                 QStringLiteral("Met?")};
+    QList<QStringList> lines{headers};
+    for (const Row &row : m_rows) {
+        lines << QStringList{row.figure, row.what, row.measured, row.baseline,
+                             row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
+                             row.goal, row.met ? QStringLiteral("yes") : QStringLiteral("NO")};
+    }
+    QList<qsizetype> widths(headers.size(), 0);
+    for (const QStringList &line : lines) {
+        for (qsizetype c = 0; c < line.size(); ++c)
+            widths[c] = std::max(widths[c], line.at(c).size());
+    }
+    QString text;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        QStringList cells;
+        for (qsizetype c = 0; c < lines.at(l).size(); ++c)
+            cells << lines.at(l).at(c).leftJustified(widths[c]);
+        text += cells.join(QStringLiteral("  ")).trimmed() + QLatin1Char('\n');
+        if (l == 0) {
+            QStringList rules;
+            for (qsizetype width : widths)
+                rules << QString(width, QLatin1Char('-'));
+            text += rules.join(QStringLiteral("  ")) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+QString BenchReport::markdownTable() const
+{
+    QString text = QStringLiteral("| # | Figure | Measured | Baseline | Ratio | Goal | Met? |\n"
+                                  "|---|---|---|---|---|---|---|\n");
+    for (const Row &row : m_rows) {
+        text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
+                    .arg(row.figure, row.what, row.measured, row.baseline,
+                         row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
+                         row.goal, row.met ? QStringLiteral("yes") : QStringLiteral("**no**"));
+    }
+    return text;
+}
+
+QString BenchReport::machine()
+{
+    return QStringLiteral("%1, %2 cores; %3 %4 (%5); %6")
+        .arg(cpuModel())
+        .arg(QThread::idealThreadCount())
+        .arg(QSysInfo::kernelType(), QSysInfo::kernelVersion(), QSysInfo::prettyProductName(),
+             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
+}

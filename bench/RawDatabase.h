@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A plain SQLite connection beside the store's, for the baselines and for
+// filling large files fast: no Qt SQL layer, only the suite's text comparison
+// registered so that the file's indexes can be read and written.
+class RawDatabase
+{
+public:
+    explicit RawDatabase(const QString &path);
+    ~RawDatabase();
+    RawDatabase(const RawDatabase &) = delete;
+    RawDatabase &operator=(const RawDatabase &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+    QString lastError() const;
+
+    // Runs statements with no result rows; aborts the process on failure, as a
+    // benchmark without its data has nothing to measure.
+    void exec(const QString &sql);
+
+    // A prepared statement that lives as long as its owner.
+    class Statement
+    {
+    public:
+        Statement(RawDatabase &db, const QString &sql);
+        ~Statement();
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+
+        void bind(int index, const QString &text);
+        void bind(int index, double value);
+        // One step; true while a row is there.
+        bool step();
+        void reset();
+        int columnCount() const;
+        // Reads the column as UTF-16, as the Qt layer does, and returns its length.
+        int readText16(int column) const;
+
+    private:
+        RawDatabase &m_db;
+        sqlite3_stmt *m_statement = nullptr;
+    };
+
+private:
+    sqlite3 *m_db = nullptr;
+};

@@ -1,0 +1,188 @@
+#include "SampleDatabases.h"
+
+#include "RawDatabase.h"
+
+#include "store/Store.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QStringList firstNames = {
+    QStringLiteral("José"),    QStringLiteral("María"),   QStringLiteral("Juan"),
+    QStringLiteral("Ana"),     QStringLiteral("Luis"),    QStringLiteral("Lucía"),
+    QStringLiteral("Carlos"),  QStringLiteral("Sofía"),   QStringLiteral("Jorge"),
+    QStringLiteral("Elena"),   QStringLiteral("Miguel"),  QStringLiteral("Beatriz"),
+    QStringLiteral("Ramón"),   QStringLiteral("Inés"),    QStringLiteral("Andrés"),
+    QStringLiteral("Verónica"), QStringLiteral("Óscar"),  QStringLiteral("Patricia"),
+    QStringLiteral("Héctor"),  QStringLiteral("Mónica"),  QStringLiteral("Raúl"),
+    QStringLiteral("Susana"),  QStringLiteral("Iván"),    QStringLiteral("Noemí"),
+    QStringLiteral("Sergio"),  QStringLiteral("Marta"),   QStringLiteral("Tomás"),
+    QStringLiteral("Rocío"),   QStringLiteral("Joaquín"), QStringLiteral("Alicia"),
+    QStringLiteral("Adrián"),  QStringLiteral("Nuria"),
+};
+
+const QStringList surnames = {
+    QStringLiteral("García"),    QStringLiteral("Martínez"),  QStringLiteral("López"),
+    QStringLiteral("Sánchez"),   QStringLiteral("Pérez"),     QStringLiteral("Gómez"),
+    QStringLiteral("Fernández"), QStringLiteral("Ruiz"),      QStringLiteral("Díaz"),
+    QStringLiteral("Hernández"), QStringLiteral("Muñoz"),     QStringLiteral("Álvarez"),
+    QStringLiteral("Romero"),    QStringLiteral("Alonso"),    QStringLiteral("Gutiérrez"),
+    QStringLiteral("Navarro"),   QStringLiteral("Torres"),    QStringLiteral("Domínguez"),
+    QStringLiteral("Vázquez"),   QStringLiteral("Ramos"),     QStringLiteral("Gil"),
+    QStringLiteral("Ramírez"),   QStringLiteral("Serrano"),   QStringLiteral("Blanco"),
+    QStringLiteral("Molina"),    QStringLiteral("Morales"),   QStringLiteral("Suárez"),
+    QStringLiteral("Ortega"),    QStringLiteral("Delgado"),   QStringLiteral("Castro"),
+    QStringLiteral("Ortiz"),     QStringLiteral("Rubio"),     QStringLiteral("Marín"),
+    QStringLiteral("Sanz"),      QStringLiteral("Núñez"),     QStringLiteral("Iglesias"),
+    QStringLiteral("Medina"),    QStringLiteral("Garrido"),   QStringLiteral("Cortés"),
+    QStringLiteral("Castillo"),
+};
+
+const QStringList positions = {QStringLiteral("Operario"), QStringLiteral("Supervisor"),
+                               QStringLiteral("Almacenista"), QStringLiteral("Contador"),
+                               QStringLiteral("Chofer"), QStringLiteral("Vigilante")};
+const QStringList departments = {QStringLiteral("Producción"), QStringLiteral("Almacén"),
+                                 QStringLiteral("Contabilidad"), QStringLiteral("Transporte"),
+                                 QStringLiteral("Seguridad")};
+
+// A valid stored password value needs a real hash, which would take hours for
+// a million rows; the benchmarks never sign in, so one value serves them all.
+const QString anyPasswordValue = QStringLiteral(
+    "$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+    "2oCBc7XbmkTp1fEpJ3Mvz0O7OSkkbr/D5OLvF4MzTSo");
+
+void createEmpty(const QString &path)
+{
+    SampleDatabases::removeFiles(path);
+    StoreError error;
+    if (!Store::create(path, &error)) {
+        std::fprintf(stderr, "bench: cannot create %s: %s\n", qPrintable(path),
+                     qPrintable(error.message()));
+        std::exit(1);
+    }
+}
+
+void prepareForBulk(RawDatabase &db)
+{
+    // Only for filling: the file is thrown away if the run dies.
+    db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    db.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void finishBulk(RawDatabase &db)
+{
+    db.exec(QStringLiteral("COMMIT"));
+    db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+} // namespace
+
+void SampleDatabases::removeFiles(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path, int count,
+                                                            int sampleSize)
+{
+    createEmpty(path);
+    std::mt19937 random(seed);
+    std::vector<int> numbers(static_cast<size_t>(count));
+    std::iota(numbers.begin(), numbers.end(), 0);
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    const auto pick = [&random](const QStringList &list) {
+        return list.at(int(random() % unsigned(list.size())));
+    };
+
+    Employees samples;
+    std::vector<int> sampled(static_cast<size_t>(count));
+    std::iota(sampled.begin(), sampled.end(), 0);
+    std::shuffle(sampled.begin(), sampled.end(), random);
+    sampled.resize(size_t(std::min(count, sampleSize)));
+    std::sort(sampled.begin(), sampled.end());
+
+    RawDatabase db(path);
+    prepareForBulk(db);
+    RawDatabase::Statement insert(
+        db, QStringLiteral("INSERT INTO tbDatos (NumCon, \"NúmeroControl\", Nombre, Puesto, "
+                           "Departamento, DomicilioPart, \"TeléfonoPart\", SeguroSocial, "
+                           "HoraEntrada, HoraSalida, \"De(día)\", \"A(día)\", "
+                           "\"ConreseñaEntrada\", Foto) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    size_t next = 0;
+    for (int row = 0; row < count; ++row) {
+        const QString numCon = QStringLiteral("E%1").arg(numbers[size_t(row)], 7, 10, QLatin1Char('0'));
+        const QString name = pick(firstNames) + QLatin1Char(' ') + pick(firstNames) + QLatin1Char(' ')
+            + pick(surnames) + QLatin1Char(' ') + pick(surnames);
+        insert.bind(1, numCon);
+        insert.bind(2, numCon);
+        insert.bind(3, name);
+        insert.bind(4, pick(positions));
+        insert.bind(5, pick(departments));
+        insert.bind(6, QStringLiteral("Calle %1 número %2").arg(pick(surnames)).arg(random() % 900 + 1));
+        insert.bind(7, double(5550000000ULL + random() % 10000000));
+        insert.bind(8, QStringLiteral("%1").arg(random() % 100000000000ULL, 11, 10, QLatin1Char('0')));
+        insert.bind(9, QStringLiteral("2000-01-01T08:00:00"));
+        insert.bind(10, QStringLiteral("2000-01-01T17:00:00"));
+        insert.bind(11, QStringLiteral("Lunes"));
+        insert.bind(12, QStringLiteral("Viernes"));
+        insert.bind(13, anyPasswordValue);
+        insert.bind(14, QStringLiteral("Foto%1.jpg").arg(row % 10));
+        insert.step();
+        insert.reset();
+        if (next < sampled.size() && sampled[next] == row) {
+            samples.numCons << numCon;
+            samples.names << name;
+            ++next;
+        }
+    }
+    finishBulk(db);
+    // The order in which they are looked up, not the order in the file; the
+    // n-th name stays the name of the n-th control number.
+    std::vector<qsizetype> order(size_t(samples.numCons.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    Employees shuffled;
+    for (qsizetype i : order) {
+        shuffled.numCons << samples.numCons.at(i);
+        shuffled.names << samples.names.at(i);
+    }
+    return shuffled;
+}
+
+QString SampleDatabases::registrationNumCon(qint64 n)
+{
+    return QStringLiteral("E%1").arg(n % 1000, 7, 10, QLatin1Char('0'));
+}
+
+QString SampleDatabases::registrationDate(qint64 n)
+{
+    return QDate(2000, 1, 1).addDays(n / 1000).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void SampleDatabases::createRegistrations(const QString &path, int count)
+{
+    createEmpty(path);
+    RawDatabase db(path);
+    prepareForBulk(db);
+    RawDatabase::Statement insert(
+        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada) VALUES (?, ?, ?)"));
+    for (int n = 0; n < count; ++n) {
+        insert.bind(1, registrationNumCon(n));
+        insert.bind(2, registrationDate(n));
+        insert.bind(3, QStringLiteral("08:%1:00").arg(n % 60, 2, 10, QLatin1Char('0')));
+        insert.step();
+        insert.reset();
+    }
+    finishBulk(db);
+}

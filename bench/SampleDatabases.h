@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Employee databases of a given size, the same on every run: one seed, one
+// generator, rows inserted in one transaction through a plain connection.
+class SampleDatabases
+{
+public:
+    static constexpr unsigned seed = 20261222;
+
+    // Some of the stored employees, picked at random, to look up: the n-th
+    // name belongs to the n-th control number, which is also its NúmeroControl.
+    struct Employees
+    {
+        QStringList numCons;
+        QStringList names;
+    };
+
+    // A new database at path with count employees in tbDatos, their control
+    // numbers in random order. Removes any earlier file of that name first.
+    static Employees createEmployees(const QString &path, int count, int sampleSize = 1024);
+
+    // A new database at path with count entries in tbRegistroEntradas, for a
+    // thousand employees over as many days as it takes.
+    static void createRegistrations(const QString &path, int count);
+    // Control number and date of the n-th entry after the stored ones, so that a
+    // registration never repeats one.
+    static QString registrationNumCon(qint64 n);
+    static QString registrationDate(qint64 n);
+
+    static void removeFiles(const QString &path);
+};

@@ -1,0 +1,94 @@
+// Prints the table of one run of scripts/bench and writes it, with the machine
+// it was measured on, as docs/performance.md.
+// Usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick
+
+#include "BenchReport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QString document(const BenchReport &report, const QString &mode)
+{
+    QString text;
+    text += QStringLiteral("# Performance\n\n");
+    text += QStringLiteral("Measured by `scripts/bench`%1 on %2.\n\n")
+                .arg(mode == QLatin1String("quick") ? QStringLiteral(" --quick (smaller sizes)")
+                                                     : QString(),
+                     BenchReport::machine());
+    text += QStringLiteral(
+        "Every figure is a ratio against a baseline measured in the same run, so that a "
+        "busy or slow machine moves both alike.\n\n");
+    text += report.markdownTable();
+    if (!report.problems().isEmpty()) {
+        text += QStringLiteral("\nNot measured:\n\n");
+        for (const QString &problem : report.problems())
+            text += QStringLiteral("- %1\n").arg(problem);
+    }
+    text += QStringLiteral(R"(
+## What is measured
+
+1. `FindFirst` of a record view on `tbDatos`, by `NumCon` and by `Nombre`, on files of
+   the given number of employees (random order of control numbers, fixed seed), and
+   the same find as one prepared, indexed `SELECT` through plain SQLite on the same
+   file with the suite's text comparison registered, every column of the row read.
+   Growth compares the largest file with the smallest.
+2. One registration of an entry as the employee window makes it (`AddNew`, three
+   `setField`, `Update`), on a file in WAL mode with `synchronous = FULL` already
+   holding the given number of entries; the baseline is one prepared `INSERT` of
+   the same row, in its own transaction, with the same pragmas on the same file.
+3. `VerifyPassword` of a value made by `HashPassword`; its Argon2id parameters are read
+   from the stored value. The baseline is the same check of a value made at the
+   minimum recommended for Argon2id (19 MiB, two passes, one lane).
+4. Round trips, one after another, of one client on loopback to the query server window
+   (shown, offscreen, on a free port, with its log list) over a file of 10k employees,
+   against an echo server made of the same Qt sockets, both on one event loop.
+5. A name written to a pseudo-terminal one character per write at 9600 baud, to the
+   serial lookup desk of `Administrador`: the time from the write of the last character
+   until the desk has shown the name and found the employee, against the quiet gap that
+   ends a message. A 1 ms timer runs meanwhile; its longest lateness from the last
+   character until shortly after the name is shown is the longest stall.
+6. Start-up: median of whole runs (hyperfine) of a launcher per program that builds the
+   main window from the program's library as its `main.cpp` does and quits at the
+   first paint, so it measures the library's start-up to the first frame; against a
+   bare Qt Widgets program that does the same. Peak memory: `/usr/bin/time -v` of the
+   real programs, ended a few seconds after start, against the bare program run alike.
+   All offscreen (`QT_QPA_PLATFORM=offscreen`), settings and data in a temporary folder.
+
+Run `scripts/bench` for the whole table (a few minutes), `scripts/bench --quick` for a
+quick look with smaller files.
+)");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.size() != 4) {
+        err << "usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick\n";
+        return 2;
+    }
+    const BenchReport report(args.at(1));
+    out << report.plainTable();
+    for (const QString &problem : report.problems())
+        err << "bench: " << problem << '\n';
+    out << "\nMachine: " << BenchReport::machine() << '\n';
+
+    QFile file(args.at(2));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        err << "bench: cannot write " << args.at(2) << '\n';
+        return 1;
+    }
+    file.write(document(report, args.at(3)).toUtf8());
+    bool allMet = !report.rows().isEmpty() && report.problems().isEmpty();
+    for (const BenchReport::Row &row : report.rows())
+        allMet = allMet && row.met;
+    return allMet ? 0 : 3;
+}
