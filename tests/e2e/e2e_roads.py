@@ -81,6 +81,7 @@ class Suite:
         self.employees = {}
         self.admin_password = None
         self.locale = "C.UTF-8"
+        self.admin_process = None
 
     # ---- preparing ---------------------------------------------------------------
 
@@ -213,8 +214,8 @@ class Suite:
     def start_administrador(self):
         d = self.desktop
         self.check_port_1007()
-        d.launch("Administrador", [self.args.administrador],
-                 self.env_for("administrador", self.bridge.device(1)))
+        self.admin_process = d.launch("Administrador", [self.args.administrador],
+                                      self.env_for("administrador", self.bridge.device(1)))
         self.admin_main = d.wait_window(ADMIN_MAIN, what="la ventana principal de Administrador")
 
     def road_2(self):
@@ -271,11 +272,15 @@ class Suite:
     def road_3(self):
         log("camino 3: consulta de un número de control por la red")
         d = self.desktop
+        port = suite_peers.QUERY_PORT
+        # Port 1007 is the machine's: another program that holds it would answer for us.
+        wait_until(lambda: not suite_peers.listening_on(port),
+                   what="el puerto 1007 libre (otro programa escucha en él)", desktop=d)
         d.activate(self.admin_main)
         d.key("alt+s", "Return")  # Solicitud de Información... > por Internet
         server = d.wait_window(r"^Servidor de la Empresa\.\.\.$", what="la ventana del servidor")
-        wait_until(lambda: suite_peers.listening_on(suite_peers.QUERY_PORT),
-                   what="el servidor escuchando en el puerto 1007", desktop=d)
+        listening = lambda: suite_peers.listening_on(port, self.admin_process.pid)
+        wait_until(listening, what="Administrador escuchando en el puerto 1007", desktop=d)
 
         number = "E003"
         name = self.employees[number][0]
@@ -285,8 +290,7 @@ class Suite:
                                  % (answer, number, name.encode(WIRE_ENCODING)))
         log("  por el cable: %s -> %s" % (number, answer.decode(WIRE_ENCODING)))
         # The server takes one client at a time and listens again once this one is gone.
-        wait_until(lambda: suite_peers.listening_on(suite_peers.QUERY_PORT),
-                   what="el servidor escuchando de nuevo", desktop=d)
+        wait_until(listening, what="el servidor escuchando de nuevo", desktop=d)
 
         d.launch("cliente", [self.args.cliente], self.env_for("cliente"))
         client = d.wait_window("^Consultade datos por Internet$", what="la ventana de cliente")
@@ -295,7 +299,7 @@ class Suite:
         d.activate(client)
         d.type("127.0.0.1")  # the focus starts in the address field
         d.key("Tab", "space")  # Conectar al servidor de la empresa
-        wait_until(lambda: suite_peers.established_to(suite_peers.QUERY_PORT),
+        wait_until(lambda: suite_peers.established_to(port),
                    what="cliente conectado al puerto 1007", desktop=d)
         d.key("Tab", "Tab")  # past the list, into the request field
         d.type("E002")

@@ -36,14 +36,34 @@ class Database:
         return [r for r in self.rows(table, ["NumCon"] + list(columns)) if r["NumCon"] == num_con]
 
 
-def listening_on(port):
-    """True while some socket listens on the port on this machine (from /proc/net/tcp)."""
-    return any(state == "0A" for state, local, _ in _tcp_sockets() if local == port)
+def listening_on(port, pid=None):
+    """True while a socket listens on the port on this machine (from /proc/net/tcp);
+    with pid, only a socket that process holds."""
+    inodes = {inode for state, local, _, inode in _tcp_sockets() if state == "0A" and local == port}
+    if pid is None or not inodes:
+        return bool(inodes)
+    return bool(inodes & _socket_inodes_of(pid))
 
 
 def established_to(port):
-    """Local ports of the connections established to the port on this machine."""
-    return [peer for state, local, peer in _tcp_sockets() if state == "01" and local == port]
+    """Remote ports of the connections established to the port on this machine."""
+    return [peer for state, local, peer, _ in _tcp_sockets() if state == "01" and local == port]
+
+
+def _socket_inodes_of(pid):
+    inodes = set()
+    fd_dir = "/proc/%d/fd" % pid
+    try:
+        for fd in os.listdir(fd_dir):
+            try:
+                target = os.readlink(os.path.join(fd_dir, fd))
+            except OSError:
+                continue
+            if target.startswith("socket:["):
+                inodes.add(target[len("socket:["):-1])
+    except OSError:
+        pass
+    return inodes
 
 
 def _tcp_sockets():
@@ -56,7 +76,7 @@ def _tcp_sockets():
                     fields = line.split()
                     local_port = int(fields[1].rsplit(":", 1)[1], 16)
                     remote_port = int(fields[2].rsplit(":", 1)[1], 16)
-                    sockets.append((fields[3], local_port, remote_port))
+                    sockets.append((fields[3], local_port, remote_port, fields[9]))
         except OSError:
             pass
     return sockets
