@@ -66,8 +66,14 @@ bool ActivationWatcher::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
         // Handled at once, not queued: a command that hides its window and then
         // opens the sign-in window must find the main window already active.
-        if (isProgramWindow(widget))
+        if (!isProgramWindow(widget))
+            break;
+        if (m_returnWindow && m_returnWindow != widget && m_returnWindow->isVisible()) {
+            m_returnWindow->raise();
+            m_returnWindow->activateWindow();
+        } else {
             activateMainWindow();
+        }
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -24,6 +25,11 @@ public:
     void activateMainWindow();
     // While off, nothing is watched (the main window is closing).
     void setEnabled(bool on) { m_enabled = on; }
+    // The window the statement and help windows were opened from. While it is
+    // shown, a window that goes away hands activation back to it, as a window
+    // manager hands it to the window below; the maximized main window would
+    // otherwise cover it.
+    void setReturnWindow(QWidget *window) { m_returnWindow = window; }
 
 Q_SIGNALS:
     void mainWindowActivated();
@@ -36,6 +42,7 @@ private:
     void enterMainWindow();
 
     QWidget *m_mainWindow;
+    QPointer<QWidget> m_returnWindow;
     bool m_mainActive = false;
     bool m_enabled = true;
 };

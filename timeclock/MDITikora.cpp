@@ -137,6 +137,7 @@ void MDITikora::openEmployeeWindow()
             return;
         }
         m_employee = window;
+        m_watcher->setReturnWindow(window);
         connect(window, &frmDatos::signInRequested, this, &MDITikora::openSignIn);
         connect(window, &frmDatos::unloading, this, [this, window] {
             if (m_employee == window)

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void leavingForAnotherWindowAndComingBackClosesSignIn();
     void messageBoxesDoNotCountAsAnotherWindow();
     void tikoraFromAnotherActiveWindowStartsAnEmptySignIn();
+    void aStatementGoingAwayHandsBackToTheEmployeeWindow_data();
+    void aStatementGoingAwayHandsBackToTheEmployeeWindow();
 
     void databaseThatCannotBeOpened_data();
     void databaseThatCannotBeOpened();
@@ -288,6 +290,32 @@ void TestMDITikora::tikoraFromAnotherActiveWindowStartsAnEmptySignIn()
     // The platform's own report of the activation, arriving later, closes nothing more.
     QTest::qWait(20);
     QCOMPARE(m_main->signInWindow(), fresh);
+}
+
+void TestMDITikora::aStatementGoingAwayHandsBackToTheEmployeeWindow_data()
+{
+    QTest::addColumn<bool>("employeeWindowShown");
+    QTest::newRow("employee window shown: back to it") << true;
+    QTest::newRow("employee window hidden: back to the main window") << false;
+}
+
+void TestMDITikora::aStatementGoingAwayHandsBackToTheEmployeeWindow()
+{
+    QFETCH(bool, employeeWindowShown);
+    frmDatos *employee = signIn(*m_main, QStringLiteral("E01"), QStringLiteral("clave1"));
+    QVERIFY(employee);
+    QVERIFY(QTest::qWaitForWindowActive(employee));
+    QWidget *nomina = StatementWindows::open(QStringLiteral("frmNomina"));
+    QVERIFY(nomina);
+    QVERIFY(QTest::qWaitForWindowActive(nomina));
+    if (!employeeWindowShown)
+        employee->hide();
+
+    button(nomina, QStringLiteral("cmdAceptar"))->click(); // hides the statement
+
+    QWidget *expected = employeeWindowShown ? static_cast<QWidget *>(employee) : m_main.get();
+    QTRY_COMPARE(QApplication::activeWindow(), expected);
+    nomina->close();
 }
 
 void TestMDITikora::databaseThatCannotBeOpened_data()
