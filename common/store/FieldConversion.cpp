@@ -13,7 +13,13 @@ std::optional<QVariant> timeFromText(const QString &text, QString *reason, const
 {
     if (const auto time = RegionalFormat::parseTime(text, locale))
         return QVariant(time->toString(QStringLiteral("HH:mm:ss")));
-    const QDateTime moment = locale.toDateTime(text.trimmed(), QLocale::ShortFormat);
+    const QString trimmed = text.trimmed();
+    QDateTime moment = locale.toDateTime(trimmed, QLocale::ShortFormat);
+    // A field holding a date and time shows it as the short date and the long time
+    // (toText); that text has to read back as the same moment.
+    if (!moment.isValid())
+        moment = locale.toDateTime(trimmed, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
+                                                + RegionalFormat::longTimeFormat(locale));
     if (moment.isValid())
         return QVariant(moment.toString(Qt::ISODate));
     *reason = QStringLiteral("«%1» no es una hora").arg(text);

@@ -15,6 +15,8 @@ class TestParserFindings : public QObject
 private Q_SLOTS:
     void shownNumberReadsBack_data();
     void shownNumberReadsBack();
+    void shownTimeReadsBack_data();
+    void shownTimeReadsBack();
 };
 
 void TestParserFindings::shownNumberReadsBack_data()
@@ -51,6 +53,35 @@ void TestParserFindings::shownNumberReadsBack()
     const auto stored = FieldConversion::toStorage(FieldKind::Number, shown, &reason, regional);
     QVERIFY2(stored, qPrintable(reason));
     QCOMPARE(FieldConversion::toText(FieldKind::Number, *stored, regional), shown);
+}
+
+void TestParserFindings::shownTimeReadsBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+
+    // A date and time typed into a time field is kept whole, and shown with seconds.
+    QTest::newRow("Mexican short date and time") << "es_MX" << "02/03/26 08:05";
+    QTest::newRow("US short date and time") << "en_US" << "3/2/26 8:05 PM";
+    QTest::newRow("German short date and time") << "de_DE" << "02.03.26 20:05";
+    QTest::newRow("plain time") << "es_MX" << "8:05";
+}
+
+// What a time field shows is taken back as the same stored value, so that the
+// record window can write back a field whose text was left as shown.
+void TestParserFindings::shownTimeReadsBack()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    const QLocale regional(locale);
+
+    QString reason;
+    const auto stored = FieldConversion::toStorage(FieldKind::Time, typed, &reason, regional);
+    QVERIFY2(stored, qPrintable(reason));
+    const QString shown = FieldConversion::toText(FieldKind::Time, *stored, regional);
+    const auto again = FieldConversion::toStorage(FieldKind::Time, shown, &reason, regional);
+    QVERIFY2(again, qPrintable(shown + QStringLiteral(": ") + reason));
+    QCOMPARE(again->toString(), stored->toString());
 }
 
 TIKORA_TEST_MAIN(TestParserFindings)
