@@ -128,8 +128,11 @@ class Suite:
         binary = self.args.administrador
         if "cap_net_bind_service" in _getcap(binary):
             return
-        subprocess.run(["sudo", "-n", "setcap", "cap_net_bind_service=+ep", binary],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            subprocess.run(["sudo", "-n", "setcap", "cap_net_bind_service=+ep", binary],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except OSError:
+            pass  # no sudo for us: the message below says what to do
         if "cap_net_bind_service" not in _getcap(binary):
             raise AssertionError(
                 "Administrador no puede escuchar en el puerto 1007 sin ser root. Ejecute la prueba "
@@ -344,6 +347,9 @@ class Suite:
         log("  por la línea, del mostrador: %r" % self.bridge.written_by(1))
         time.sleep(1.0)
         self.shot("camino4-portix")
+        # Closed as a person closes them, both ends let go of their serial ports.
+        d.close(kiosk, "la ventana de Portix")
+        d.close(desk, "el mostrador serie")
 
     def run(self):
         self.bridge = SerialBridge()
@@ -389,7 +395,7 @@ def main():
     workdir = tempfile.mkdtemp(prefix="tikora-e2e-")
     try:
         Suite(args, workdir).run()
-    except (AssertionError, DesktopError) as failure:
+    except Exception as failure:  # every failure is reported the same way, and fails the test
         log("FALLO: %s" % failure)
         traceback.print_exc()
         log("carpeta de la prueba: " + workdir)

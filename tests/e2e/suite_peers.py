@@ -42,7 +42,10 @@ def listening_on(port, pid=None):
     inodes = {inode for state, local, _, inode in _tcp_sockets() if state == "0A" and local == port}
     if pid is None or not inodes:
         return bool(inodes)
-    return bool(inodes & _socket_inodes_of(pid))
+    held = _socket_inodes_of(pid)
+    # A program started with file capabilities keeps its descriptors from its own
+    # user; then any listener counts, as it did before the program was started.
+    return bool(inodes & held) if held is not None else True
 
 
 def established_to(port):
@@ -51,18 +54,20 @@ def established_to(port):
 
 
 def _socket_inodes_of(pid):
+    """The sockets the process holds, or None when its descriptors cannot be read."""
     inodes = set()
     fd_dir = "/proc/%d/fd" % pid
     try:
-        for fd in os.listdir(fd_dir):
-            try:
-                target = os.readlink(os.path.join(fd_dir, fd))
-            except OSError:
-                continue
-            if target.startswith("socket:["):
-                inodes.add(target[len("socket:["):-1])
+        entries = os.listdir(fd_dir)
     except OSError:
-        pass
+        return None
+    for fd in entries:
+        try:
+            target = os.readlink(os.path.join(fd_dir, fd))
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[len("socket:["):-1])
     return inodes
 
 

@@ -275,6 +275,16 @@ class Desktop:
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"),
                 value("Width"), value("Height"))
 
+    def close(self, window, what=None):
+        """Closes a window as its close box would (Alt+F4 through the window manager)."""
+        self.activate(window)
+        self.key("alt+F4")
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        while window in self.find_windows("."):
+            if time.monotonic() > deadline:
+                raise DesktopError("no se cerró %s" % (what or self.window_name(window)))
+            time.sleep(POLL_INTERVAL)
+
     def move(self, window, x, y):
         subprocess.run(["xdotool", "windowmove", "--sync", str(window), str(x), str(y)],
                        env=self.x_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
