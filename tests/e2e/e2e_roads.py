@@ -149,7 +149,7 @@ class Suite:
         """From Tikora's main window: Archivo > Tikora, control number, Tab, password, Enter."""
         d = self.desktop
         d.activate(self.tikora_main)
-        d.key("alt+a", "t")
+        d.menu("alt+a", "t")
         d.type(number)
         d.key("Tab")
         d.type(password)
@@ -225,7 +225,7 @@ class Suite:
         log("camino 2: el administrador agrega un empleado, que entra en Tikora")
         d = self.desktop
         d.activate(self.admin_main)
-        d.key("alt+a", "d")  # Archivo > Administrador
+        d.menu("alt+a", "d")  # Archivo > Administrador
         gate = d.wait_window(r"^Seguridad del Sistema\.\.\.$", what="la ventana de la contraseña")
         d.activate(gate)
         d.type(self.admin_password)
@@ -280,7 +280,7 @@ class Suite:
         wait_until(lambda: not suite_peers.listening_on(port),
                    what="el puerto 1007 libre (otro programa escucha en él)", desktop=d)
         d.activate(self.admin_main)
-        d.key("alt+s", "Return")  # Solicitud de Información... > por Internet
+        d.menu("alt+s", "Return")  # Solicitud de Información... > por Internet
         server = d.wait_window(r"^Servidor de la Empresa\.\.\.$", what="la ventana del servidor")
         listening = lambda: suite_peers.listening_on(port, self.admin_process.pid)
         wait_until(listening, what="Administrador escuchando en el puerto 1007", desktop=d)
@@ -315,7 +315,7 @@ class Suite:
         log("camino 4: el quiosco pregunta por nombre y el mostrador transmite")
         d = self.desktop
         d.activate(self.admin_main)
-        d.key("alt+s", "Down", "Return")  # Solicitud de Información... > dentro de la Empresa
+        d.menu("alt+s", "Down", "Return")  # Solicitud de Información... > dentro de la Empresa
         desk = d.wait_window("^Comunicación Serial$", what="el mostrador serie")
         d.launch("Portix", [self.args.portix], self.env_for("portix", self.bridge.device(0)))
         kiosk = d.wait_window("^¿Olvidaste tu número de control\\?$", what="la ventana de Portix")

@@ -299,6 +299,26 @@ class Desktop:
             # Each key reaches the program before the next, as from a person.
             time.sleep(0.15)
 
+    def shown_windows(self):
+        """Every mapped window, popup menus included (they have a class, not a name)."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "."], env=self.x_env(),
+                               capture_output=True, text=True)
+        return {int(w) for w in found.stdout.split()}
+
+    def menu(self, opening_key, *keys, popups=1):
+        """Opens a menu by its mnemonic (alt+a), waits until it is on the screen, then
+        presses the keys that choose the item. popups=2 waits for a submenu as well,
+        which the first of the keys opens."""
+        before = self.shown_windows()
+        self.key(opening_key)
+        wait_until(lambda: len(self.shown_windows() - before) >= 1,
+                   what="el menú de %s" % opening_key, desktop=self)
+        for index, key in enumerate(keys):
+            self.key(key)
+            if index == 0 and popups > 1:
+                wait_until(lambda: len(self.shown_windows() - before) >= popups,
+                           what="el submenú de %s" % key, desktop=self)
+
     def type(self, text):
         subprocess.run(["xdotool", "type", "--clearmodifiers", "--delay", "40", text],
                        env=self.x_env(), check=True)
