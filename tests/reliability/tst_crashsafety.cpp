@@ -27,9 +27,9 @@ private Q_SLOTS:
     void killedWhileWriting();
 
 private:
-    // Starts the peer, lets it write for a while and kills it; its confirmed lines.
-    static std::optional<QStringList> runAndKill(const QStringList &args, std::chrono::microseconds delay,
-                                                 QByteArray *said);
+    // Starts the peer, kills it after some confirmed writes and a delay; its confirmed lines.
+    static std::optional<QStringList> runAndKill(const QStringList &args, int afterWrites,
+                                                 std::chrono::microseconds delay, QByteArray *said);
     static bool checkSaysOk(QString *said);
     QStringList versionTexts();
     bool verifyRegistrations(const QString &table, const QString &timeField, QSet<int> *stored);
@@ -62,31 +62,46 @@ void TestCrashSafety::cleanup()
 void TestCrashSafety::killedWhileWriting_data()
 {
     QTest::addColumn<QString>("table"); // where the peer writes: a registration table, or tbDatos
-    QTest::addColumn<int>("maxDelayUs"); // kill at a random moment up to this long after it is ready
+    // The kill comes after a random number of confirmed writes, up to maxWrites, and
+    // a random delay up to maxDelayUs.
+    QTest::addColumn<int>("maxWrites");
+    QTest::addColumn<int>("maxDelayUs");
     QTest::addColumn<int>("kills");
     QTest::addColumn<quint32>("seed");
 
-    QTest::newRow("entries, right after opening") << Schema::registroEntradas() << 3000 << 15 << 11u;
-    QTest::newRow("entries, in the run") << Schema::registroEntradas() << 40000 << 15 << 12u;
-    QTest::newRow("exits") << Schema::registroSalidas() << 25000 << 10 << 13u;
-    QTest::newRow("record write-back of several fields") << Schema::datos() << 30000 << 15 << 14u;
+    QTest::newRow("entries, as the first ones go in") << Schema::registroEntradas() << 0 << 3000 << 15 << 11u;
+    QTest::newRow("entries, in the run") << Schema::registroEntradas() << 30 << 5000 << 15 << 12u;
+    QTest::newRow("exits") << Schema::registroSalidas() << 20 << 5000 << 10 << 13u;
+    QTest::newRow("record write-back of several fields") << Schema::datos() << 20 << 5000 << 15 << 14u;
 }
 
-std::optional<QStringList> TestCrashSafety::runAndKill(const QStringList &args, std::chrono::microseconds delay,
-                                                       QByteArray *said)
+std::optional<QStringList> TestCrashSafety::runAndKill(const QStringList &args, int afterWrites,
+                                                       std::chrono::microseconds delay, QByteArray *said)
 {
     const std::unique_ptr<QProcess> peer = Peers::start(args);
     if (!Peers::waitReady(*peer, said))
         return std::nullopt;
     peer->write("ya\n");
     peer->waitForBytesWritten();
+    // So many confirmed writes, then a little more: the kill lands anywhere in a
+    // write, however fast or slow the machine is.
+    QByteArray out;
+    while (out.count('\n') < afterWrites) {
+        if (!peer->waitForReadyRead(30000)) {
+            *said = "stopped writing: " + out + peer->readAllStandardError();
+            return std::nullopt;
+        }
+        out += peer->readAllStandardOutput();
+    }
     std::this_thread::sleep_for(delay);
     peer->kill(); // SIGKILL: no handler, no flush, no closing of anything
     if (!peer->waitForFinished(30000)) {
         *said = "did not end when killed";
         return std::nullopt;
     }
-    const QStringList lines = Peers::lines(*peer);
+    out += peer->readAllStandardOutput();
+    out.truncate(out.lastIndexOf('\n') + 1); // a line cut short was never confirmed
+    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("error"))) {
             *said = line.toUtf8();
@@ -149,6 +164,7 @@ bool TestCrashSafety::verifyRegistrations(const QString &table, const QString &t
 void TestCrashSafety::killedWhileWriting()
 {
     QFETCH(QString, table);
+    QFETCH(int, maxWrites);
     QFETCH(int, maxDelayUs);
     QFETCH(int, kills);
     QFETCH(quint32, seed);
@@ -161,18 +177,16 @@ void TestCrashSafety::killedWhileWriting()
     QSet<int> stored;
     int version = 0;     // record: the version in the file
     int next = 0;        // where the next run starts
-    int confirmedRuns = 0;
 
     for (int kill = 0; kill < kills; ++kill) {
+        const int afterWrites = int(random.bounded(maxWrites + 1));
         const auto delay = std::chrono::microseconds(random.bounded(maxDelayUs + 1));
         const QStringList args = registrations
             ? QStringList{QStringLiteral("register"), table, numCon, QString::number(next)}
             : QStringList{QStringLiteral("edit"), numCon, QString::number(version + 1)};
         QByteArray said;
-        const auto lines = runAndKill(args, delay, &said);
+        const auto lines = runAndKill(args, afterWrites, delay, &said);
         QVERIFY2(lines, said.constData());
-        if (!lines->isEmpty())
-            ++confirmedRuns;
 
         QString check;
         QVERIFY2(checkSaysOk(&check), qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(check)));
@@ -210,8 +224,6 @@ void TestCrashSafety::killedWhileWriting()
             version = inFile;
         }
     }
-    // The kills came while the peer was writing, not only before it began.
-    QVERIFY2(confirmedRuns > 0, "no kill came after a confirmed write");
 }
 
 TIKORA_TEST_MAIN(TestCrashSafety)
