@@ -192,10 +192,11 @@ void BenchReport::addFinds()
 
 void BenchReport::addRegistrations()
 {
-    const QList<int> sizes = sizesOf(QStringLiteral("register/view/"));
+    const QList<int> sizes = sizesOf(QStringLiteral("register/"));
+    const auto viewAt = [this](int size) { return micros(QStringLiteral("register/%1").arg(size)); };
     for (int size : sizes) {
-        const auto view = micros(QStringLiteral("register/view/%1").arg(size));
-        const auto raw = micros(QStringLiteral("register/raw/%1").arg(size));
+        const auto view = viewAt(size);
+        const auto raw = counter(QStringLiteral("register/%1").arg(size), QStringLiteral("raw_us"));
         if (!view || !raw) {
             missing(QStringLiteral("register/%1").arg(size));
             continue;
@@ -206,8 +207,8 @@ void BenchReport::addRegistrations()
              QStringLiteral("≤ 1.5×"), ratio <= 1.5});
     }
     if (sizes.size() >= 2) {
-        const auto smallest = micros(QStringLiteral("register/view/%1").arg(sizes.first()));
-        const auto largest = micros(QStringLiteral("register/view/%1").arg(sizes.last()));
+        const auto smallest = viewAt(sizes.first());
+        const auto largest = viewAt(sizes.last());
         if (smallest && largest) {
             const double ratio = *largest / *smallest;
             add({QStringLiteral("2"),
@@ -352,9 +353,14 @@ QString BenchReport::markdownTable() const
 
 QString BenchReport::machine()
 {
-    return QStringLiteral("%1, %2 cores; %3 %4 (%5); %6")
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QString loadAverage = load.open(QIODevice::ReadOnly | QIODevice::Text)
+        ? QString::fromLatin1(load.readAll()).section(QLatin1Char(' '), 0, 0)
+        : QStringLiteral("?");
+    return QStringLiteral("%1, %2 cores (load average %3); %4 %5 (%6); %7")
         .arg(cpuModel())
         .arg(QThread::idealThreadCount())
+        .arg(loadAverage)
         .arg(QSysInfo::kernelType(), QSysInfo::kernelVersion(), QSysInfo::prettyProductName(),
              QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
 }

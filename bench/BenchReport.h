@@ -31,7 +31,7 @@ public:
 
     QString plainTable() const;
     QString markdownTable() const;
-    static QString machine(); // CPU, cores, kernel, date
+    static QString machine(); // CPU, cores, load, kernel, date
 
 private:
     void loadBenchmarks(const QString &file);

@@ -1,6 +1,7 @@
 // Prints the table of one run of scripts/bench and writes it, with the machine
 // it was measured on, as docs/performance.md.
-// Usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick
+// Usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick [NOTES_FILE]
+// The notes, written by hand, follow the table: why a figure is what it is.
 
 #include "BenchReport.h"
 
@@ -10,13 +11,13 @@
 
 namespace {
 
-QString document(const BenchReport &report, const QString &mode)
+QString document(const BenchReport &report, const QString &mode, const QString &notesFile)
 {
     QString text;
     text += QStringLiteral("# Performance\n\n");
-    text += QStringLiteral("Measured by `scripts/bench`%1 on %2.\n\n")
-                .arg(mode == QLatin1String("quick") ? QStringLiteral(" --quick (smaller sizes)")
-                                                     : QString(),
+    text += QStringLiteral("Measured by `%1` on %2.\n\n")
+                .arg(mode == QLatin1String("quick") ? QStringLiteral("scripts/bench --quick` (smaller sizes")
+                                                     : QStringLiteral("scripts/bench"),
                      BenchReport::machine());
     text += QStringLiteral(
         "Every figure is a ratio against a baseline measured in the same run, so that a "
@@ -27,6 +28,9 @@ QString document(const BenchReport &report, const QString &mode)
         for (const QString &problem : report.problems())
             text += QStringLiteral("- %1\n").arg(problem);
     }
+    QFile notes(notesFile);
+    if (!notesFile.isEmpty() && notes.open(QIODevice::ReadOnly | QIODevice::Text))
+        text += QLatin1Char('\n') + QString::fromUtf8(notes.readAll());
     text += QStringLiteral(R"(
 ## What is measured
 
@@ -71,8 +75,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (args.size() != 4) {
-        err << "usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick\n";
+    if (args.size() != 4 && args.size() != 5) {
+        err << "usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick [NOTES_FILE]\n";
         return 2;
     }
     const BenchReport report(args.at(1));
@@ -86,7 +90,7 @@ int main(int argc, char **argv)
         err << "bench: cannot write " << args.at(2) << '\n';
         return 1;
     }
-    file.write(document(report, args.at(3)).toUtf8());
+    file.write(document(report, args.at(3), args.value(4)).toUtf8());
     bool allMet = !report.rows().isEmpty() && report.problems().isEmpty();
     for (const BenchReport::Row &row : report.rows())
         allMet = allMet && row.met;

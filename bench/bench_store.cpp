@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -132,27 +133,12 @@ void findThroughView(benchmark::State &state, const QString &field, int size)
     }
 }
 
-// Figure 2, baseline: one INSERT in its own transaction, WAL and synchronous FULL.
-void registerRaw(benchmark::State &state, int size)
-{
-    RegistrationFile &file = registrationsOf(size);
-    RawDatabase db(file.path);
-    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-    db.exec(QStringLiteral("PRAGMA synchronous = FULL"));
-    RawDatabase::Statement insert(
-        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada) VALUES (?, ?, ?)"));
-    for (auto _ : state) {
-        const qint64 n = file.next++;
-        insert.bind(1, SampleDatabases::registrationNumCon(n));
-        insert.bind(2, SampleDatabases::registrationDate(n));
-        insert.bind(3, QStringLiteral("08:00:00"));
-        insert.step();
-        insert.reset();
-    }
-}
-
-// Figure 2: a registration as the employee window makes it.
-void registerThroughView(benchmark::State &state, int size)
+// Figure 2: a registration as the employee window makes it, against one INSERT
+// of the same row in its own transaction through a plain connection with the
+// same pragmas. A durable write waits for the disk, whose pace drifts with
+// whatever else the machine does, so the two take turns on the same file, one
+// pair per iteration, the first of each pair alternating.
+void registrations(benchmark::State &state, int size)
 {
     RegistrationFile &file = registrationsOf(size);
     const auto store = openStore(file.path, state);
@@ -163,17 +149,54 @@ void registerThroughView(benchmark::State &state, int size)
         state.SkipWithError(qPrintable(view.lastError().message()));
         return;
     }
-    for (auto _ : state) {
+    RawDatabase db(file.path);
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    RawDatabase::Statement insert(
+        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada) VALUES (?, ?, ?)"));
+
+    const auto registerRaw = [&] {
+        const qint64 n = file.next++;
+        insert.bind(1, SampleDatabases::registrationNumCon(n));
+        insert.bind(2, SampleDatabases::registrationDate(n));
+        insert.bind(3, QStringLiteral("08:00:00"));
+        insert.step();
+        insert.reset();
+        return true;
+    };
+    const auto registerThroughView = [&] {
         const qint64 n = file.next++;
         view.AddNew();
-        const bool stored = view.setField(QStringLiteral("NumCon"), SampleDatabases::registrationNumCon(n))
+        return view.setField(QStringLiteral("NumCon"), SampleDatabases::registrationNumCon(n))
             && view.setField(QStringLiteral("Fecha"), SampleDatabases::registrationDate(n))
             && view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")) && view.Update();
-        if (!stored) {
+    };
+    const auto timed = [](const auto &work, double *seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = work();
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ok;
+    };
+
+    double rawTotal = 0;
+    qint64 pairs = 0;
+    for (auto _ : state) {
+        double viewSeconds = 0;
+        double rawSeconds = 0;
+        const bool viewFirst = pairs % 2 == 0;
+        const bool ok = viewFirst
+            ? timed(registerThroughView, &viewSeconds) && timed(registerRaw, &rawSeconds)
+            : timed(registerRaw, &rawSeconds) && timed(registerThroughView, &viewSeconds);
+        if (!ok) {
             state.SkipWithError(qPrintable(view.lastError().message()));
             break;
         }
+        state.SetIterationTime(viewSeconds);
+        rawTotal += rawSeconds;
+        ++pairs;
     }
+    if (pairs > 0)
+        state.counters["raw_us"] = rawTotal / double(pairs) * 1e6;
 }
 
 void reportParameters(benchmark::State &state, const QString &storedValue)
@@ -244,12 +267,10 @@ void registerAll(const BenchOptions &options)
         }
     }
     for (int size : options.registrationSizes()) {
-        RegisterBenchmark(("register/raw/" + QByteArray::number(size)).constData(),
-                          [size](benchmark::State &s) { registerRaw(s, size); })
-            ->Unit(benchmark::kMicrosecond);
-        RegisterBenchmark(("register/view/" + QByteArray::number(size)).constData(),
-                          [size](benchmark::State &s) { registerThroughView(s, size); })
-            ->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark(("register/" + QByteArray::number(size)).constData(),
+                          [size](benchmark::State &s) { registrations(s, size); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime();
     }
     RegisterBenchmark("password/minimum", verifyAtMinimum)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("password/stored", verifyStored)->Unit(benchmark::kMillisecond);
