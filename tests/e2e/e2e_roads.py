@@ -272,18 +272,34 @@ class Suite:
         self.shot("camino2-empleado-nuevo-en-tikora")
         self.close_employee_window(window)
 
+    def open_server(self, listening, attempts=3):
+        """Opens the query server window. Port 1007 is the machine's: when another
+        program takes it first, the window says it cannot listen; like a person,
+        the test closes it and opens it again a little later."""
+        d = self.desktop
+        port = suite_peers.QUERY_PORT
+        for attempt in range(1, attempts + 1):
+            wait_until(lambda: not suite_peers.listening_on(port),
+                       what="el puerto 1007 libre (otro programa escucha en él)", desktop=d)
+            d.activate(self.admin_main)
+            d.menu("alt+s", "Return")  # Solicitud de Información... > por Internet
+            server = d.wait_window(r"^Servidor de la Empresa\.\.\.$", what="la ventana del servidor")
+            try:
+                wait_until(listening, timeout=15, what="Administrador escuchando en el puerto 1007", desktop=d)
+                return server
+            except DesktopError:
+                if attempt == attempts:
+                    raise
+                log("  el puerto 1007 estaba ocupado; se abre el servidor otra vez")
+                d.close(server, "la ventana del servidor")
+                time.sleep(2)
+
     def road_3(self):
         log("camino 3: consulta de un número de control por la red")
         d = self.desktop
         port = suite_peers.QUERY_PORT
-        # Port 1007 is the machine's: another program that holds it would answer for us.
-        wait_until(lambda: not suite_peers.listening_on(port),
-                   what="el puerto 1007 libre (otro programa escucha en él)", desktop=d)
-        d.activate(self.admin_main)
-        d.menu("alt+s", "Return")  # Solicitud de Información... > por Internet
-        server = d.wait_window(r"^Servidor de la Empresa\.\.\.$", what="la ventana del servidor")
         listening = lambda: suite_peers.listening_on(port, self.admin_process.pid)
-        wait_until(listening, what="Administrador escuchando en el puerto 1007", desktop=d)
+        server = self.open_server(listening)
 
         number = "E003"
         name = self.employees[number][0]
