@@ -13,6 +13,11 @@ void LogList::prepare(QListWidget *list)
     // Every line is one line high; measuring each of thousands of lines would
     // slow every addition.
     list->setUniformItemSizes(true);
+    // The list lays out all its lines again after each added line; in batches
+    // that costs a batch per turn of the event loop, not the whole log, however
+    // long the log has grown.
+    list->setLayoutMode(QListView::Batched);
+    list->setBatchSize(64);
 }
 
 void LogList::append(QListWidget *list, const QString &line)
