@@ -9,17 +9,25 @@
 class QWidget;
 class Store;
 
-// The employee database both programs share, "A:\Tikora.mdb", wherever drive A:
-// is mapped to.
+// The employee database both programs share: "A:\Tikora.mdb", wherever drive A:
+// is mapped to, or, when the settings file names one (key url of group
+// [database]), a database on a PostgreSQL server.
 class EmployeeDatabase
 {
 public:
     static QString logicalPath(); // A:\Tikora.mdb
     static QString path();        // the local file it stands for
+    static QString url();         // the server address from the settings, empty for none
+    static bool usesServer();
+    // Where the programs open it: the server address when there is one, the file otherwise.
+    static QString location();
+    // The location as messages show it, never with a password.
+    static QString displayName();
 
     static std::unique_ptr<Store> open(StoreError *error);
+    static std::unique_ptr<Store> create(StoreError *error);
     // For a window that is loading: on failure one message box says which file
-    // could not be opened and how to create it, and nullptr comes back.
+    // or server could not be opened and what to do, and nullptr comes back.
     static std::unique_ptr<Store> openForWindow(QWidget *window);
     static QString cannotOpenMessage(const StoreError &error);
 };

@@ -1,41 +1,16 @@
 #include "Store.h"
 
+#include "Dialect.h"
 #include "Schema.h"
-#include "TextCollation.h"
+#include "StoreSql.h"
 
-#include <sqlite3.h>
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <atomic>
 
 namespace {
-
-QString quoted(const QString &identifier)
-{
-    QString escaped = identifier;
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-QString columnType(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Text:
-        return QStringLiteral("TEXT COLLATE ") + QString::fromLatin1(TextCollation::name());
-    case FieldKind::Time:
-        return QStringLiteral("TEXT");
-    case FieldKind::Number:
-        return QStringLiteral("REAL");
-    case FieldKind::Amount:
-        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
-    }
-    return QStringLiteral("TEXT");
-}
 
 QString nextConnectionName()
 {
@@ -43,42 +18,30 @@ QString nextConnectionName()
     return QStringLiteral("tikora-store-%1").arg(++counter);
 }
 
-StoreError failure(const QString &table, const QString &reason, const QString &field = QString())
-{
-    return StoreError{table, field, reason};
-}
-
-void setError(StoreError *error, StoreError value)
-{
-    if (error)
-        *error = std::move(value);
-}
-
-QString reasonOf(const QSqlQuery &query)
-{
-    const QSqlError e = query.lastError();
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
 const TableDef *tableOrError(const QString &table, StoreError *error)
 {
     const TableDef *def = Schema::table(table);
     if (!def)
-        setError(error, failure(table, QStringLiteral("la tabla no existe")));
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("la tabla no existe")));
     return def;
+}
+
+QString lostReason()
+{
+    return QStringLiteral("se perdió la conexión con el servidor de base de datos; no se guardó nada");
 }
 
 } // namespace
 
-Store::Store(const QString &path)
-    : m_path(path)
+Store::Store(const QString &location)
+    : m_path(location)
     , m_connectionName(nextConnectionName())
+    , m_dialect(Dialect::forLocation(location))
 {
 }
 
 Store::~Store()
 {
-    finalizeStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -92,142 +55,97 @@ QSqlDatabase Store::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-sqlite3 *Store::handle() const
+QString Store::displayName() const
 {
-    const QVariant handle = connection().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
+    return m_dialect->displayName();
 }
 
-void Store::finalizeStatements()
+bool Store::isServer() const
 {
-    // Before the connection closes: an open connection with statements left
-    // would refuse to close.
-    for (sqlite3_stmt *statement : std::as_const(m_selects))
-        sqlite3_finalize(statement);
-    m_selects.clear();
+    return m_dialect->driverName() != QLatin1String("QSQLITE");
 }
 
 bool Store::connect(StoreError *error)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(m_path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+    if (!db.isValid()) {
+        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("falta el controlador %1 de Qt")
+                                                                   .arg(m_dialect->driverName())));
+        return false;
+    }
+    if (!m_dialect->configure(db, error))
+        return false;
     if (!db.open()) {
-        setError(error, failure(QString(), db.lastError().text()));
+        StoreSql::setError(error, StoreSql::failure(QString(), m_dialect->unreachableReason(db.lastError())));
         return false;
     }
-    if (!TextCollation::registerOn(db)) {
-        setError(error, failure(QString(), QStringLiteral("no se pudo registrar la comparación de textos")));
+    return m_dialect->prepareSession(db, error);
+}
+
+bool Store::reconnectIfLost(StoreError *error)
+{
+    if (!m_lost)
+        return true;
+    QSqlDatabase db = connection();
+    db.close();
+    if (!db.open()) {
+        StoreSql::setError(error, StoreSql::failure(QString(), m_dialect->unreachableReason(db.lastError())));
         return false;
     }
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 10000"))) {
-        setError(error, failure(QString(), reasonOf(query)));
+    if (!m_dialect->prepareSession(db, error)) {
+        db.close();
         return false;
     }
+    m_lost = false;
     return true;
 }
 
-bool Store::applyDurability(StoreError *error)
+bool Store::failed(const QSqlQuery &query, const QString &table, StoreError *error)
 {
-    // WAL lets the two programs read while one writes; FULL makes a confirmed
-    // write survive a power loss. Only for a file known to be ours: switching
-    // the journal mode writes to the file.
-    QSqlQuery query(connection());
-    for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
-                                  QStringLiteral("PRAGMA synchronous = FULL")}) {
-        if (!query.exec(pragma)) {
-            setError(error, failure(QString(), reasonOf(query)));
-            return false;
-        }
-        query.finish();
-    }
-    return true;
+    if (m_dialect->connectionLost(query.lastError()))
+        m_lost = true;
+    StoreSql::setError(error, StoreSql::failure(table, StoreSql::reasonOf(query)));
+    return false;
 }
 
-std::unique_ptr<Store> Store::open(const QString &path, StoreError *error)
+std::unique_ptr<Store> Store::open(const QString &location, StoreError *error)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        setError(error, failure(QString(), QStringLiteral("el archivo no existe")));
-        return nullptr;
-    }
-    if (!info.isFile() || !info.isReadable()) {
-        setError(error, failure(QString(), QStringLiteral("el archivo no se puede leer")));
-        return nullptr;
-    }
-    std::unique_ptr<Store> store(new Store(path));
-    if (!store->connect(error) || !store->checkSchema(error) || !store->applyDurability(error))
+    std::unique_ptr<Store> store(new Store(location));
+    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(error))
         return nullptr;
     return store;
 }
 
-std::unique_ptr<Store> Store::create(const QString &path, StoreError *error)
+std::unique_ptr<Store> Store::create(const QString &location, StoreError *error)
 {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        setError(error, failure(QString(), QStringLiteral("el archivo ya existe")));
-        return nullptr;
-    }
-    if (!QDir().mkpath(info.absolutePath())) {
-        setError(error, failure(QString(), QStringLiteral("no se pudo crear la carpeta %1").arg(info.absolutePath())));
-        return nullptr;
-    }
-    std::unique_ptr<Store> store(new Store(path));
-    if (!store->connect(error) || !store->applyDurability(error) || !store->createSchema(error))
+    std::unique_ptr<Store> store(new Store(location));
+    if (!store->m_dialect->checkBeforeCreate(error) || !store->connect(error)
+        || !store->m_dialect->checkEmpty(store->connection(), error) || !store->createSchema(error))
         return nullptr;
     return store;
 }
 
 bool Store::createSchema(StoreError *error)
 {
-    return transaction(
+    // There is nothing yet for writers to queue on; a second create fails on the tables.
+    return runTransaction(
         [this](StoreError *err) {
             QSqlQuery query(connection());
-            QStringList statements;
-            for (const TableDef &table : Schema::tables()) {
-                QStringList columns;
-                for (const FieldDef &field : table.fields)
-                    columns << quoted(field.name) + QLatin1Char(' ') + columnType(field.kind);
-                statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                                  .arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-                const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
-                for (const QString &field : table.indexed) {
-                    statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
-                                      .arg(quoted(table.name + QLatin1Char('.') + field),
-                                           quoted(table.name), quoted(field), collate);
-                }
-                if (!table.uniqueTogether.isEmpty()) {
-                    QStringList parts;
-                    for (const QString &field : table.uniqueTogether)
-                        parts << quoted(field) + collate;
-                    statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                                      .arg(quoted(table.name + QStringLiteral(".unique")),
-                                           quoted(table.name), parts.join(QStringLiteral(", ")));
-                }
-            }
-            statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::version);
-            for (const QString &statement : statements) {
-                if (!query.exec(statement)) {
-                    setError(err, failure(QString(), reasonOf(query)));
-                    return false;
-                }
+            for (const QString &statement : m_dialect->schemaStatements()) {
+                if (!query.exec(statement))
+                    return failed(query, QString(), err);
             }
             return true;
         },
-        error);
+        false, error);
 }
 
 int Store::schemaVersion(StoreError *error)
 {
-    QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        setError(error, failure(QString(), reasonOf(query)));
+    if (!reconnectIfLost(error))
         return -1;
-    }
-    return query.value(0).toInt();
+    QSqlDatabase db = connection();
+    return m_dialect->schemaVersion(db, error);
 }
 
 bool Store::checkSchema(StoreError *error)
@@ -236,103 +154,71 @@ bool Store::checkSchema(StoreError *error)
     if (version < 0)
         return false;
     if (version == 0) {
-        setError(error, failure(QString(), QStringLiteral("no es una base de datos de Tikora")));
+        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no es una base de datos de Tikora")));
         return false;
     }
     if (version > Schema::version) {
-        setError(error, failure(QString(), QStringLiteral("la base de datos es de una versión más nueva (%1) que este programa (%2)")
-                                               .arg(version).arg(Schema::version)));
+        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la base de datos es de una versión más nueva (%1) que este programa (%2)")
+                                                                   .arg(version).arg(Schema::version)));
         return false;
     }
-    // Later schema versions migrate the file in place here, one step at a time.
+    // Later schema versions migrate the database in place here, one step at a time.
     return true;
+}
+
+QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst) const
+{
+    const QString key = m_dialect->keyColumn();
+    QStringList columns{key};
+    for (const FieldDef &field : table.fields)
+        columns << StoreSql::quoted(field.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")),
+                                                          StoreSql::quoted(table.name));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + key;
+    if (onlyFirst)
+        sql += QStringLiteral(" LIMIT 1");
+    return sql;
+}
+
+std::optional<StoredRecord> Store::trySelectOne(const TableDef &table, const QString &where,
+                                                const QVariantList &bindings, StoreError *error)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(selectSql(table, where, true))) {
+        failed(query, table.name, error);
+        return std::nullopt;
+    }
+    for (const QVariant &value : bindings)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        failed(query, table.name, error);
+        return std::nullopt;
+    }
+    StoredRecord record;
+    if (query.next()) {
+        record.key = query.value(0).toLongLong();
+        for (int i = 0; i < table.fields.size(); ++i)
+            record.values.insert(table.fields.at(i).name, query.value(i + 1));
+    }
+    // Ending the statement ends its read snapshot, so the next find sees what the
+    // other program has written since.
+    query.finish();
+    return record;
 }
 
 std::optional<StoredRecord> Store::selectOne(const TableDef &table, const QString &where,
                                              const QVariantList &bindings, StoreError *error)
 {
-    // Straight on SQLite, with the statement kept prepared: through the Qt SQL
-    // layer every find parsed its statement again and described every column
-    // anew, several times the cost of the find itself. Values come out as the
-    // Qt layer gives them: integers as qint64, reals as double, texts as QString,
-    // no value as a null QString.
-    sqlite3 *db = handle();
-    if (!db) {
-        setError(error, failure(table.name, QStringLiteral("la conexión no está abierta")));
+    if (!reconnectIfLost(error))
         return std::nullopt;
-    }
-    QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(quoted(table.name));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY rowid LIMIT 1");
-    sqlite3_stmt *statement = m_selects.value(sql);
-    if (!statement) {
-        if (sqlite3_prepare16_v3(db, sql.utf16(), int(sql.size() * sizeof(QChar)),
-                                 SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
-            != SQLITE_OK) {
-            setError(error, failure(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
-            sqlite3_finalize(statement);
-            return std::nullopt;
-        }
-        m_selects.insert(sql, statement);
-    }
-    int index = 0;
-    for (const QVariant &value : bindings) {
-        ++index;
-        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-            sqlite3_bind_int64(statement, index, value.toLongLong());
-        } else {
-            const QString text = value.toString();
-            sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
-                                SQLITE_TRANSIENT);
-        }
-    }
-    StoredRecord record;
-    const int step = sqlite3_step(statement);
-    if (step == SQLITE_ROW) {
-        record.key = sqlite3_column_int64(statement, 0);
-        const int columns = sqlite3_column_count(statement);
-        for (int i = 1; i < columns; ++i) {
-            const auto *name = static_cast<const QChar *>(sqlite3_column_name16(statement, i));
-            const QString field(name, qsizetype(std::char_traits<char16_t>::length(
-                                          reinterpret_cast<const char16_t *>(name))));
-            QVariant value;
-            switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER:
-                value = qint64(sqlite3_column_int64(statement, i));
-                break;
-            case SQLITE_FLOAT:
-                value = sqlite3_column_double(statement, i);
-                break;
-            case SQLITE_BLOB:
-                value = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)),
-                                   sqlite3_column_bytes(statement, i));
-                break;
-            case SQLITE_NULL:
-                value = QVariant(QMetaType::fromType<QString>());
-                break;
-            default: {
-                const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, i));
-                value = QString(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar)));
-                break;
-            }
-            }
-            record.values.insert(field, value);
-        }
-    }
-    const bool failed = step != SQLITE_ROW && step != SQLITE_DONE;
-    if (failed)
-        setError(error, failure(table.name, QString::fromUtf8(sqlite3_errmsg(db))));
-    // Resetting the statement ends its read snapshot, so the next find sees what
-    // the other program has written since.
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    if (failed) {
-        // Prepared again next time, against the schema as it is then.
-        m_selects.remove(sql);
-        sqlite3_finalize(statement);
-        return std::nullopt;
-    }
+    auto record = trySelectOne(table, where, bindings, error);
+    // A read can be repeated safely: when the connection had broken while idle
+    // (the server restarted), open it again and read once more.
+    if (!record && m_lost && m_transactionDepth == 0 && reconnectIfLost(nullptr))
+        record = trySelectOne(table, where, bindings, error);
     return record;
 }
 
@@ -352,15 +238,15 @@ std::optional<StoredRecord> Store::findFirst(const QString &table, const QString
         return std::nullopt;
     const FieldDef *fieldDef = def->field(field);
     if (!fieldDef) {
-        setError(error, failure(table, QStringLiteral("el campo no existe"), field));
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), field));
         return std::nullopt;
     }
     if (fieldDef->kind != FieldKind::Text) {
-        setError(error, failure(table, QStringLiteral("solo se busca en campos de texto"), field));
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
         return std::nullopt;
     }
     // A null field compares as unknown, so it equals no text, not even the empty one.
-    return selectOne(*def, quoted(field) + QStringLiteral(" = ?"), {QVariant(text)}, error);
+    return selectOne(*def, m_dialect->textEquals(StoreSql::quoted(field)), {QVariant(text)}, error);
 }
 
 std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, StoreError *error)
@@ -368,7 +254,31 @@ std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, Store
     const TableDef *def = tableOrError(table, error);
     if (!def)
         return std::nullopt;
-    return selectOne(*def, QStringLiteral("rowid = ?"), {QVariant(key)}, error);
+    return selectOne(*def, m_dialect->keyColumn() + QStringLiteral(" = ?"), {QVariant(key)}, error);
+}
+
+bool Store::forEachRecord(const QString &table, const std::function<bool(const StoredRecord &)> &visit,
+                          StoreError *error)
+{
+    const TableDef *def = tableOrError(table, error);
+    if (!def || !reconnectIfLost(error))
+        return false;
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.exec(selectSql(*def, QString(), false)))
+        return failed(query, table, error);
+    while (query.next()) {
+        StoredRecord record;
+        record.key = query.value(0).toLongLong();
+        for (int i = 0; i < def->fields.size(); ++i)
+            record.values.insert(def->fields.at(i).name, query.value(i + 1));
+        if (!visit(record))
+            break;
+    }
+    if (query.lastError().isValid())
+        return failed(query, table, error);
+    query.finish();
+    return true;
 }
 
 bool Store::insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error)
@@ -385,26 +295,22 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
                 const auto it = values.constFind(field.name);
                 if (it == values.constEnd() || it->isNull())
                     continue;
-                columns << quoted(field.name);
+                columns << StoreSql::quoted(field.name);
                 marks << QStringLiteral("?");
                 bindings << *it;
             }
             QSqlQuery query(connection());
             const QString sql = columns.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(StoreSql::quoted(table))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(table), columns.join(QStringLiteral(", ")),
+                      .arg(StoreSql::quoted(table), columns.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
-            if (!query.prepare(sql)) {
-                setError(err, failure(table, reasonOf(query)));
-                return false;
-            }
+            if (!query.prepare(sql))
+                return failed(query, table, err);
             for (const QVariant &value : bindings)
                 query.addBindValue(value);
-            if (!query.exec()) {
-                setError(err, failure(table, reasonOf(query)));
-                return false;
-            }
+            if (!query.exec())
+                return failed(query, table, err);
             return true;
         },
         error);
@@ -426,22 +332,19 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
                 const auto it = values.constFind(field.name);
                 if (it == values.constEnd())
                     continue;
-                assignments << quoted(field.name) + QStringLiteral(" = ?");
+                assignments << StoreSql::quoted(field.name) + QStringLiteral(" = ?");
                 bindings << *it;
             }
             QSqlQuery query(connection());
-            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                   .arg(quoted(table), assignments.join(QStringLiteral(", "))))) {
-                setError(err, failure(table, reasonOf(query)));
-                return false;
-            }
+            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                   .arg(StoreSql::quoted(table), assignments.join(QStringLiteral(", ")),
+                                        m_dialect->keyColumn())))
+                return failed(query, table, err);
             for (const QVariant &value : bindings)
                 query.addBindValue(value);
             query.addBindValue(key);
-            if (!query.exec()) {
-                setError(err, failure(table, reasonOf(query)));
-                return false;
-            }
+            if (!query.exec())
+                return failed(query, table, err);
             return true;
         },
         error);
@@ -449,37 +352,77 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
 
 bool Store::transaction(const std::function<bool(StoreError *)> &body, StoreError *error)
 {
+    return runTransaction(body, true, error);
+}
+
+bool Store::begin(bool lockWriters, StoreError *error)
+{
+    QSqlQuery query(connection());
+    for (const QString &statement : m_dialect->beginWrite(lockWriters)) {
+        if (!query.exec(statement)) {
+            failed(query, QString(), error);
+            if (!m_lost)
+                query.exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Store::runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters,
+                           StoreError *error)
+{
     if (m_transactionDepth > 0) {
         ++m_transactionDepth;
         const bool ok = body(error);
         --m_transactionDepth;
         return ok;
     }
-    QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setError(error, failure(QString(), reasonOf(query)));
+    if (!reconnectIfLost(error))
         return false;
+    if (!begin(lockWriters, error)) {
+        // Nothing of the body was sent yet, so starting over on a fresh connection
+        // cannot store anything twice.
+        if (!m_lost || !reconnectIfLost(error) || !begin(lockWriters, error)) {
+            if (m_lost && error)
+                error->reason = lostReason() + QStringLiteral(" (") + error->reason + QLatin1Char(')');
+            return false;
+        }
     }
     ++m_transactionDepth;
     bool ok = body(error);
     --m_transactionDepth;
-    if (ok && !query.exec(QStringLiteral("COMMIT"))) {
-        setError(error, failure(QString(), reasonOf(query)));
-        ok = false;
+    QSqlQuery query(connection());
+    if (!ok) {
+        if (m_lost && error)
+            error->reason = lostReason() + QStringLiteral(" (") + error->reason + QLatin1Char(')');
+        else
+            query.exec(QStringLiteral("ROLLBACK"));
+        return false;
     }
-    if (!ok)
-        query.exec(QStringLiteral("ROLLBACK"));
-    return ok;
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        failed(query, QString(), error);
+        if (m_lost) {
+            // The server may have stored it just before the line went down.
+            if (error)
+                error->reason = QStringLiteral("se perdió la conexión con el servidor de base de datos al guardar; "
+                                               "compruebe si el cambio quedó guardado (%1)").arg(error->reason);
+        } else {
+            query.exec(QStringLiteral("ROLLBACK"));
+        }
+        return false;
+    }
+    return true;
 }
 
 qint64 Store::count(const QString &table, StoreError *error)
 {
     const TableDef *def = tableOrError(table, error);
-    if (!def)
+    if (!def || !reconnectIfLost(error))
         return -1;
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table))) || !query.next()) {
-        setError(error, failure(table, reasonOf(query)));
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(StoreSql::quoted(table))) || !query.next()) {
+        failed(query, table, error);
         return -1;
     }
     return query.value(0).toLongLong();
@@ -487,13 +430,8 @@ qint64 Store::count(const QString &table, StoreError *error)
 
 QString Store::integrityCheck(StoreError *error)
 {
-    QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        setError(error, failure(QString(), reasonOf(query)));
+    if (!reconnectIfLost(error))
         return QString();
-    }
-    QStringList lines;
-    while (query.next())
-        lines << query.value(0).toString();
-    return lines.join(QLatin1Char('\n'));
+    QSqlDatabase db = connection();
+    return m_dialect->integrityCheck(db, error);
 }

@@ -10,14 +10,17 @@
 #include <memory>
 #include <optional>
 
+class Dialect;
+class QSqlQuery;
 struct TableDef;
-struct sqlite3;
-struct sqlite3_stmt;
 
-// One open connection to the employee database. Everything that depends on the
-// SQL dialect stays in here; record views speak to the store in records and
-// field names only. Every write runs in an immediate transaction, so a writer
-// takes the lock before it reads and never trips over the other program.
+// One open connection to the employee database: an SQLite file, or a database on
+// a PostgreSQL server when the location is a postgresql:// address. What differs
+// between the two stays in a Dialect; record views speak to the store in records
+// and field names only. Every write runs in a transaction that queues behind the
+// other writers before it reads, so it never trips over the other program.
+// A server connection that broke is opened anew by the next operation; a write
+// is never sent twice unless it is certain that the first try stored nothing.
 class Store
 {
 public:
@@ -25,12 +28,17 @@ public:
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
-    // Opens an existing database; never creates one.
-    static std::unique_ptr<Store> open(const QString &path, StoreError *error);
-    // Creates a new database with its tables; refuses a file that exists.
-    static std::unique_ptr<Store> create(const QString &path, StoreError *error);
+    // Opens an existing database; never creates one. The location is a file path
+    // or a postgresql:// address.
+    static std::unique_ptr<Store> open(const QString &location, StoreError *error);
+    // Creates a new database with its tables; refuses a file that exists, or a
+    // server database that already has the tables.
+    static std::unique_ptr<Store> create(const QString &location, StoreError *error);
 
-    QString path() const { return m_path; }
+    QString path() const { return m_path; } // the location as given
+    // The location as messages show it: the file, or the server address without any password.
+    QString displayName() const;
+    bool isServer() const;
 
     // The first record in the table's order, or an invalid record when it is empty.
     std::optional<StoredRecord> first(const QString &table, StoreError *error);
@@ -50,6 +58,11 @@ public:
     // Nested calls join the outer transaction.
     bool transaction(const std::function<bool(StoreError *)> &body, StoreError *error);
 
+    // Calls the visitor for every record of the table, in the table's order, until
+    // it returns false.
+    bool forEachRecord(const QString &table, const std::function<bool(const StoredRecord &)> &visit,
+                       StoreError *error);
+
     qint64 count(const QString &table, StoreError *error);
     // "ok", or what the integrity check found.
     QString integrityCheck(StoreError *error);
@@ -59,21 +72,24 @@ public:
     QSqlDatabase connection() const;
 
 private:
-    explicit Store(const QString &path);
+    explicit Store(const QString &location);
     bool connect(StoreError *error);
-    bool applyDurability(StoreError *error);
+    bool reconnectIfLost(StoreError *error);
+    bool failed(const QSqlQuery &query, const QString &table, StoreError *error);
+    bool runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters,
+                        StoreError *error);
+    bool begin(bool lockWriters, StoreError *error);
     bool createSchema(StoreError *error);
     bool checkSchema(StoreError *error);
+    QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);
-
-    sqlite3 *handle() const;
-    void finalizeStatements();
+    std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,
+                                             const QVariantList &bindings, StoreError *error);
 
     QString m_path;
     QString m_connectionName;
+    std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
-    // Finds run once per lookup and per window activation: each kept prepared,
-    // by its SQL text, for as long as the connection is open.
-    QHash<QString, sqlite3_stmt *> m_selects;
+    bool m_lost = false; // the last statement found the connection gone
 };

@@ -123,13 +123,14 @@ void TestSharedFile::concurrentWriters()
         QCOMPARE(process->exitCode(), 0);
         const QStringList lines = QString::fromUtf8(process->readAllStandardOutput())
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), days);
+        QVERIFY2(lines.size() == days, qPrintable(lines.mid(0, 6).join(QLatin1Char('\n'))));
         for (const QString &line : lines) {
             if (line.startsWith(QLatin1String("stored "))) {
                 ++stored;
             } else {
                 // The only refusal there may be is the store's rule, never "busy" or "locked".
-                QVERIFY2(sameDays && line.contains(QLatin1String("UNIQUE")), qPrintable(line));
+                QVERIFY2(sameDays && line.contains(QLatin1String("unique"), Qt::CaseInsensitive),
+                         qPrintable(line));
                 ++refused;
             }
         }

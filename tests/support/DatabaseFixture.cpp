@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 
+#include "TestBackend.h"
 #include "security/Password.h"
 #include "store/EmployeeDatabase.h"
 #include "store/FieldConversion.h"
@@ -13,7 +14,7 @@ DatabaseFixture::DatabaseFixture()
 {
     removeFiles();
     StoreError error;
-    m_store = Store::create(EmployeeDatabase::path(), &error);
+    m_store = Store::create(EmployeeDatabase::location(), &error);
     if (!m_store)
         qFatal("cannot create the test database: %s", qPrintable(error.message()));
 }
@@ -30,6 +31,7 @@ void DatabaseFixture::removeFiles()
     const QString path = EmployeeDatabase::path();
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
+    TestBackend::clearDatabase();
 }
 
 void DatabaseFixture::addEmployee(const QString &numCon, const QString &nombre,

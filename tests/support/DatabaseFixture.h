@@ -8,8 +8,9 @@
 
 class Store;
 
-// A fresh employee database at the place the programs look for it, filled by the
-// test with exactly the records it needs.
+// A fresh employee database at the place the programs look for it (the file, or
+// the test server's database when the run is on PostgreSQL), filled by the test
+// with exactly the records it needs.
 class DatabaseFixture
 {
 public:
@@ -28,7 +29,7 @@ public:
     void addRecord(const QString &table, const QHash<QString, QVariant> &fields);
     qint64 count(const QString &table);
 
-    // Removes the database files.
+    // Removes the database files, and empties the test server's database.
     static void removeFiles();
 
 private:

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "TestBackend.h"
+
 #include <QApplication>
 #include <QTest>
 
 // Points XDG_CONFIG_HOME and XDG_DATA_HOME at a fresh temporary folder, so that a
 // test never sees the user's settings or database, and turns on the test seams
-// (message boxes recorded and answered, ending at once recorded).
+// (message boxes recorded and answered, ending at once recorded). "-backend
+// postgres" on the command line runs the test on the PostgreSQL test cluster.
 class TestEnvironment
 {
 public:
@@ -23,9 +26,16 @@ public:
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         TestEnvironment::isolate();                                                                \
+        TestBackend::takeArguments(argc, argv);                                                    \
         QApplication app(argc, argv);                                                              \
         TestEnvironment::installSeams();                                                           \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        TestBackend::setUp();                                                                      \
+        int result = 0;                                                                            \
+        {                                                                                          \
+            TestClass test;                                                                        \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            result = QTest::qExec(&test, argc, argv);                                              \
+        }                                                                                          \
+        TestBackend::tearDown();                                                                   \
+        return result;                                                                             \
     }

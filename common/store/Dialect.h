@@ -1,0 +1,54 @@
+#pragma once
+
+#include "StoreError.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSqlError;
+struct TableDef;
+
+// What differs between the backends the store runs on: how a location is
+// reached, the schema's SQL, how finds compare text, and how writers are kept
+// one at a time. The store itself speaks to a Dialect only.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+
+    // A postgresql:// address selects the server; anything else is a file path.
+    static std::unique_ptr<Dialect> forLocation(const QString &location);
+
+    virtual QString driverName() const = 0;
+    // Checks that need no connection: the file is there (or is not, for create),
+    // the address is usable.
+    virtual bool checkBeforeOpen(StoreError *error) const = 0;
+    virtual bool checkBeforeCreate(StoreError *error) const = 0;
+    // Sets where the connection goes (before open) and what every session needs (after).
+    virtual bool configure(QSqlDatabase &db, StoreError *error) const = 0;
+    virtual bool prepareSession(const QSqlDatabase &db, StoreError *error) const = 0;
+    // Refuses to lay a schema over one that is already there.
+    virtual bool checkEmpty(const QSqlDatabase &db, StoreError *error) const = 0;
+
+    virtual QStringList schemaStatements() const = 0;
+    // 0 when the database is not one of ours, -1 on failure.
+    virtual int schemaVersion(const QSqlDatabase &db, StoreError *error) const = 0;
+    virtual QString integrityCheck(const QSqlDatabase &db, StoreError *error) const = 0;
+
+    // The hidden column that gives the table's order.
+    virtual QString keyColumn() const = 0;
+    // A condition: the quoted text field equals the one bound value under the suite's comparison.
+    virtual QString textEquals(const QString &quotedField) const = 0;
+    // What starts a write transaction; with lockWriters, writers queue behind one another.
+    virtual QStringList beginWrite(bool lockWriters) const = 0;
+    // True when the error means the connection itself is gone, so that it is opened anew.
+    virtual bool connectionLost(const QSqlError &error) const = 0;
+    // What the connection failure says when the server cannot be reached.
+    virtual QString unreachableReason(const QSqlError &error) const = 0;
+
+    // The location as messages show it (never with a password).
+    virtual QString displayName() const = 0;
+};

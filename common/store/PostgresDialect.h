@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Dialect.h"
+#include "DatabaseUrl.h"
+
+#include <optional>
+
+// The database on a PostgreSQL server, reached through QPSQL. Text is compared
+// as lower(x) = lower(y) under a deterministic ICU collation of our own, so that
+// letters match without regard to case across Unicode while every other
+// character, invisible ones included, counts as itself; the indexes are built on
+// the same expression. A hidden identity column gives each table its insertion
+// order. Writers queue on the one row of tikora_version, as they queue on the
+// file's lock in SQLite.
+class PostgresDialect : public Dialect
+{
+public:
+    explicit PostgresDialect(const QString &url);
+
+    static const char *versionTable(); // tikora_version
+    static const char *collation();    // tikora_nocase
+    static const char *orderColumn();  // _orden
+
+    QString driverName() const override;
+    bool checkBeforeOpen(StoreError *error) const override;
+    bool checkBeforeCreate(StoreError *error) const override;
+    bool configure(QSqlDatabase &db, StoreError *error) const override;
+    bool prepareSession(const QSqlDatabase &db, StoreError *error) const override;
+    bool checkEmpty(const QSqlDatabase &db, StoreError *error) const override;
+    QStringList schemaStatements() const override;
+    int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;
+    QString integrityCheck(const QSqlDatabase &db, StoreError *error) const override;
+    QString keyColumn() const override;
+    QString textEquals(const QString &quotedField) const override;
+    QStringList beginWrite(bool lockWriters) const override;
+    bool connectionLost(const QSqlError &error) const override;
+    QString unreachableReason(const QSqlError &error) const override;
+    QString displayName() const override;
+
+private:
+    QString folded(const QString &expression) const;
+
+    QString m_text;
+    std::optional<DatabaseUrl> m_url;
+    QString m_problem;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Dialect.h"
+
+// The database as one SQLite file: WAL so that the programs read while one
+// writes, synchronous=FULL so that a confirmed write survives a power loss, the
+// suite's collation registered on every connection and used by the indexes, and
+// BEGIN IMMEDIATE so that a writer holds the lock before it reads.
+class SqliteDialect : public Dialect
+{
+public:
+    explicit SqliteDialect(const QString &path);
+
+    QString driverName() const override;
+    bool checkBeforeOpen(StoreError *error) const override;
+    bool checkBeforeCreate(StoreError *error) const override;
+    bool configure(QSqlDatabase &db, StoreError *error) const override;
+    bool prepareSession(const QSqlDatabase &db, StoreError *error) const override;
+    bool checkEmpty(const QSqlDatabase &db, StoreError *error) const override;
+    QStringList schemaStatements() const override;
+    int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;
+    QString integrityCheck(const QSqlDatabase &db, StoreError *error) const override;
+    QString keyColumn() const override;
+    QString textEquals(const QString &quotedField) const override;
+    QStringList beginWrite(bool lockWriters) const override;
+    bool connectionLost(const QSqlError &error) const override;
+    QString unreachableReason(const QSqlError &error) const override;
+    QString displayName() const override;
+
+private:
+    QString m_path;
+};
