@@ -35,6 +35,7 @@ QStringList ourTables()
 
 PostgresDialect::PostgresDialect(const QString &url)
     : m_text(url)
+    , m_problem()
     , m_url(DatabaseUrl::parse(url, &m_problem))
 {
 }

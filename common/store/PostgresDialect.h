@@ -41,6 +41,6 @@ private:
     QString folded(const QString &expression) const;
 
     QString m_text;
+    QString m_problem; // why the address cannot be used (before m_url, which fills it)
     std::optional<DatabaseUrl> m_url;
-    QString m_problem;
 };

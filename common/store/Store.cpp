@@ -299,19 +299,12 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
                 marks << QStringLiteral("?");
                 bindings << *it;
             }
-            QSqlQuery query(connection());
             const QString sql = columns.isEmpty()
                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(StoreSql::quoted(table))
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(StoreSql::quoted(table), columns.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
-            if (!query.prepare(sql))
-                return failed(query, table, err);
-            for (const QVariant &value : bindings)
-                query.addBindValue(value);
-            if (!query.exec())
-                return failed(query, table, err);
-            return true;
+            return execute(sql, bindings, table, err);
         },
         error);
 }
@@ -335,19 +328,29 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
                 assignments << StoreSql::quoted(field.name) + QStringLiteral(" = ?");
                 bindings << *it;
             }
-            QSqlQuery query(connection());
-            if (!query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                   .arg(StoreSql::quoted(table), assignments.join(QStringLiteral(", ")),
-                                        m_dialect->keyColumn())))
-                return failed(query, table, err);
-            for (const QVariant &value : bindings)
-                query.addBindValue(value);
-            query.addBindValue(key);
-            if (!query.exec())
-                return failed(query, table, err);
-            return true;
+            bindings << key;
+            return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                               .arg(StoreSql::quoted(table), assignments.join(QStringLiteral(", ")),
+                                    m_dialect->keyColumn()),
+                           bindings, table, err);
         },
         error);
+}
+
+bool Store::execute(const QString &sql, const QVariantList &bindings, const QString &table,
+                    StoreError *error)
+{
+    // The statement stays alive until its transaction ends: PostgreSQL refuses to
+    // drop a prepared statement inside a transaction that a failure has aborted.
+    m_statements.emplace_back(connection());
+    QSqlQuery &query = m_statements.back();
+    if (!query.prepare(sql))
+        return failed(query, table, error);
+    for (const QVariant &value : bindings)
+        query.addBindValue(value);
+    if (!query.exec())
+        return failed(query, table, error);
+    return true;
 }
 
 bool Store::transaction(const std::function<bool(StoreError *)> &body, StoreError *error)
@@ -390,8 +393,15 @@ bool Store::runTransaction(const std::function<bool(StoreError *)> &body, bool l
         }
     }
     ++m_transactionDepth;
-    bool ok = body(error);
+    const bool ok = body(error);
     --m_transactionDepth;
+    const bool stored = finish(ok, error);
+    m_statements.clear();
+    return stored;
+}
+
+bool Store::finish(bool ok, StoreError *error)
+{
     QSqlQuery query(connection());
     if (!ok) {
         if (m_lost && error)

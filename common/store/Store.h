@@ -6,12 +6,14 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <QSqlQuery>
+
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 
 class Dialect;
-class QSqlQuery;
 struct TableDef;
 
 // One open connection to the employee database: an SQLite file, or a database on
@@ -79,6 +81,9 @@ private:
     bool runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters,
                         StoreError *error);
     bool begin(bool lockWriters, StoreError *error);
+    bool finish(bool ok, StoreError *error); // commits, or rolls back
+    bool execute(const QString &sql, const QVariantList &bindings, const QString &table,
+                 StoreError *error);
     bool createSchema(StoreError *error);
     bool checkSchema(StoreError *error);
     QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
@@ -92,4 +97,5 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
     bool m_lost = false; // the last statement found the connection gone
+    std::list<QSqlQuery> m_statements; // those of the transaction under way
 };

@@ -58,6 +58,7 @@ void TestRecordView::init()
     m_db->addEmployee(QStringLiteral("[x]"), QStringLiteral("Corchete"), noPassword);
     m_db->addEmployee(QStringLiteral(" B02 "), QStringLiteral("Blancos"), noPassword);
     m_db->addEmployee(QStringLiteral(""), QStringLiteral("Número vacío"), noPassword);
+    m_db->addEmployee(QStringLiteral("S1"), QStringLiteral("Strauß"), noPassword);
     m_db->addRecord(Schema::datos(), {{QStringLiteral("Nombre"), QStringLiteral("Sin número")}});
     m_db->addRecord(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("P1")},
                                       {QStringLiteral("Puesto"), QStringLiteral("")}});
@@ -96,6 +97,14 @@ void TestRecordView::findFirst_data()
     QTest::newRow("accented capitals by small letters") << numCon << "ñu01" << "Ñandú Éxito";
     QTest::newRow("accented name in capitals") << nombre << "ÑANDÚ ÉXITO" << "Ñandú Éxito";
     QTest::newRow("accents are not dropped") << nombre << "Nandu Exito" << none;
+    QTest::newRow("one accented letter in small letters") << nombre << "ñandú éxito" << "Ñandú Éxito";
+    QTest::newRow("an accent is no other letter's") << nombre << "Ñandú Èxito" << none;
+    QTest::newRow("decomposed accents are other characters")
+        << nombre << QString::fromUtf8("N\u0303andu\u0301 E\u0301xito") << none;
+    QTest::newRow("an invisible character counts") << nombre << QString::fromUtf8("Ñandú\u200b Éxito") << none;
+    QTest::newRow("full-width letters are other characters") << numCon << QString::fromUtf8("\uff21001") << none;
+    QTest::newRow("sharp s by its capital") << nombre << QString::fromUtf8("STRAU\u1e9e") << "Strauß";
+    QTest::newRow("sharp s is not ss") << nombre << "STRAUSS" << none;
     QTest::newRow("quotes and apostrophe") << numCon << "q\"1'" << "O'Brien \"El Toro\"";
     QTest::newRow("name with quotes") << nombre << "o'brien \"el toro\"" << "O'Brien \"El Toro\"";
     QTest::newRow("apostrophe alone") << nombre << "'" << none;

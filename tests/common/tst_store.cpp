@@ -2,8 +2,10 @@
 #include "TestEnvironment.h"
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
+#include "store/PostgresDialect.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/StoreSql.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -14,7 +16,8 @@
 
 #include <unistd.h>
 
-// Opening, creating and the guarantees of the file itself.
+// Opening, creating and the guarantees of the database itself, on the file or,
+// run with -backend postgres, on the server.
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -44,7 +47,12 @@ void TestStore::createMakesTheFiveTables()
 {
     DatabaseFixture db;
     QSqlQuery query(db.store().connection());
-    QVERIFY(query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+    if (TestBackend::isPostgres()) {
+        QVERIFY(query.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
+                                          "AND tablename <> 'tikora_version' ORDER BY tablename COLLATE \"C\"")));
+    } else {
+        QVERIFY(query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+    }
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -54,7 +62,10 @@ void TestStore::createMakesTheFiveTables()
     StoreError error;
     QCOMPARE(db.store().schemaVersion(&error), Schema::version);
     QCOMPARE(db.store().integrityCheck(&error), QStringLiteral("ok"));
-    QVERIFY(db.path().endsWith(QLatin1String("/Tikora/Tikora.mdb")));
+    if (TestBackend::isPostgres())
+        QCOMPARE(db.path(), TestBackend::url());
+    else
+        QVERIFY(db.path().endsWith(QLatin1String("/Tikora/Tikora.mdb")));
 }
 
 void TestStore::createRefusesAnExistingFile()
@@ -70,6 +81,16 @@ void TestStore::createRefusesAnExistingFile()
 void TestStore::openRefuses_data()
 {
     QTest::addColumn<QString>("kind");
+    if (TestBackend::isPostgres()) {
+        QTest::newRow("database without tables") << "empty";
+        QTest::newRow("tables of another program") << "foreign";
+        QTest::newRow("newer schema") << "newer";
+        QTest::newRow("no such database") << "nodatabase";
+        QTest::newRow("no server at the socket") << "noserver";
+        QTest::newRow("password in the address") << "password";
+        QTest::newRow("unknown option in the address") << "option";
+        return;
+    }
     QTest::newRow("missing file") << "missing";
     QTest::newRow("a folder") << "folder";
     QTest::newRow("not a database") << "garbage";
@@ -81,6 +102,32 @@ void TestStore::openRefuses_data()
 void TestStore::openRefuses()
 {
     QFETCH(QString, kind);
+    if (TestBackend::isPostgres()) {
+        QString location = EmployeeDatabase::location();
+        if (kind == QLatin1String("foreign")) {
+            DatabaseFixture fixture;
+            QVERIFY(QSqlQuery(fixture.store().connection()).exec(QStringLiteral("DROP TABLE tikora_version")));
+        } else if (kind == QLatin1String("newer")) {
+            DatabaseFixture fixture;
+            QVERIFY(QSqlQuery(fixture.store().connection()).exec(QStringLiteral("UPDATE tikora_version SET version = 99")));
+        } else if (kind == QLatin1String("nodatabase")) {
+            location = TestBackend::urlFor(QStringLiteral("no_such_database"));
+        } else if (kind == QLatin1String("noserver")) {
+            location = TestBackend::urlFor(TestBackend::databaseName(), TestEnvironment::root());
+        } else if (kind == QLatin1String("password")) {
+            location = QStringLiteral("postgresql://postgres:secreto@/%1?host=%2")
+                           .arg(TestBackend::databaseName(), TestBackend::socketFolder());
+        } else if (kind == QLatin1String("option")) {
+            location += QStringLiteral("&sslmod=require");
+        }
+        StoreError error;
+        QVERIFY(!Store::open(location, &error));
+        QVERIFY(!error.reason.isEmpty());
+        QVERIFY2(!error.message().contains(QLatin1String("secreto")), qPrintable(error.message()));
+        if (kind == QLatin1String("password"))
+            QVERIFY2(error.reason.contains(QLatin1String(".pgpass")), qPrintable(error.reason));
+        return;
+    }
     const QString path = EmployeeDatabase::path();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (kind == QLatin1String("folder")) {
@@ -126,7 +173,7 @@ void TestStore::windowGetsOneClearMessage()
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
-    QVERIFY(shown.at(0).text.contains(EmployeeDatabase::path()));
+    QVERIFY(shown.at(0).text.contains(EmployeeDatabase::displayName()));
     QVERIFY(shown.at(0).text.contains(QLatin1String("tikora-db init")));
 }
 
@@ -134,6 +181,16 @@ void TestStore::durabilitySettings()
 {
     DatabaseFixture db;
     QSqlQuery query(db.store().connection());
+    if (TestBackend::isPostgres()) {
+        auto setting = [&query](const char *name) {
+            query.exec(QStringLiteral("SELECT setting FROM pg_settings WHERE name = '%1'").arg(QString::fromLatin1(name)));
+            query.next();
+            return query.value(0);
+        };
+        QCOMPARE(setting("synchronous_commit").toString(), QStringLiteral("on"));
+        QVERIFY(setting("lock_timeout").toInt() >= 5000); // milliseconds
+        return;
+    }
     auto pragma = [&query](const char *name) {
         query.exec(QStringLiteral("PRAGMA ") + QString::fromLatin1(name));
         query.next();
@@ -160,6 +217,23 @@ void TestStore::findsUseTheIndexes()
     QFETCH(QString, field);
     DatabaseFixture db;
     QSqlQuery query(db.store().connection());
+    if (TestBackend::isPostgres()) {
+        // An empty table is read whole more cheaply than through an index; forbid
+        // that, and the plan says whether the find's condition can use one at all.
+        PostgresDialect dialect(TestBackend::url());
+        QString condition = dialect.textEquals(StoreSql::quoted(field));
+        condition.replace(QLatin1Char('?'), QStringLiteral("'x'"));
+        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY(query.exec(QStringLiteral("EXPLAIN SELECT * FROM \"%1\" WHERE %2 ORDER BY %3 LIMIT 1")
+                               .arg(table, condition, dialect.keyColumn())));
+        QString plan;
+        while (query.next())
+            plan += query.value(0).toString() + QLatin1Char('\n');
+        QVERIFY(query.exec(QStringLiteral("RESET enable_seqscan")));
+        QVERIFY2(plan.contains(QLatin1String("Index Scan using \"%1.%2\"").arg(table, field)), qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("Sort")), qPrintable(plan)); // no sort step
+        return;
+    }
     QVERIFY(query.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid, * FROM \"%1\" WHERE \"%2\" = 'x' "
                                       "ORDER BY rowid LIMIT 1")
                            .arg(table, field)));
