@@ -1,0 +1,170 @@
+#include "DatabaseFixture.h"
+#include "TestEnvironment.h"
+#include "platform/SuiteSettings.h"
+#include "store/DatabaseUrl.h"
+#include "store/EmployeeDatabase.h"
+#include "store/Store.h"
+#include "ui/MessageBox.h"
+
+#include <QTest>
+#include <QWidget>
+
+// The server address in the settings file: what it may hold, what is refused,
+// and how messages show it.
+class TestDatabaseUrl : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void parse_data();
+    void parse();
+    void refused_data();
+    void refused();
+    void displayNeverShowsAPassword_data();
+    void displayNeverShowsAPassword();
+    void settingsChooseTheServer();
+    void passwordInTheSettingsIsRefusedWithoutShowingIt();
+};
+
+void TestDatabaseUrl::cleanup()
+{
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    MessageBox::takeShown();
+}
+
+void TestDatabaseUrl::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("display");
+
+    const QString timeout = QStringLiteral("connect_timeout=10");
+    QTest::newRow("user, host, database")
+        << "postgresql://tikora@dbhost/tikora" << "dbhost" << -1 << "tikora" << "tikora" << timeout
+        << "postgresql://tikora@dbhost/tikora";
+    QTest::newRow("port") << "postgresql://tikora@dbhost:5433/nomina" << "dbhost" << 5433 << "tikora"
+                          << "nomina" << timeout << "postgresql://tikora@dbhost:5433/nomina";
+    QTest::newRow("short scheme") << "postgres://dbhost/tikora" << "dbhost" << -1 << "" << "tikora"
+                                  << timeout << "postgresql://dbhost/tikora";
+    QTest::newRow("unix socket folder")
+        << "postgresql:///tikora?host=/var/run/postgresql" << "/var/run/postgresql" << -1 << "" << "tikora"
+        << timeout << "postgresql:///tikora?host=/var/run/postgresql";
+    QTest::newRow("user and port as options")
+        << "postgresql:///tikora?host=/tmp/pg&user=reloj&port=6543" << "/tmp/pg" << 6543 << "reloj"
+        << "tikora" << timeout << "postgresql://reloj@:6543/tikora?host=/tmp/pg";
+    QTest::newRow("libpq options pass on, quoted")
+        << "postgresql://tikora@dbhost/tikora?sslmode=require&connect_timeout=3&application_name=Reloj%20de%20entrada"
+        << "dbhost" << -1 << "tikora" << "tikora"
+        << "sslmode='require';connect_timeout='3';application_name='Reloj de entrada'"
+        << "postgresql://tikora@dbhost/tikora?sslmode=require&connect_timeout=3&application_name=Reloj de entrada";
+    QTest::newRow("accented database name")
+        << "postgresql://tikora@dbhost/n%C3%B3mina" << "dbhost" << -1 << "tikora" << "nómina" << timeout
+        << "postgresql://tikora@dbhost/nómina";
+}
+
+void TestDatabaseUrl::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, user);
+    QFETCH(QString, database);
+    QFETCH(QString, options);
+    QFETCH(QString, display);
+
+    QString reason;
+    const auto url = DatabaseUrl::parse(text, &reason);
+    QVERIFY2(url, qPrintable(reason));
+    QCOMPARE(url->host(), host);
+    QCOMPARE(url->port(), port);
+    QCOMPARE(url->user(), user);
+    QCOMPARE(url->database(), database);
+    QCOMPARE(url->connectOptions(), options);
+    QCOMPARE(url->toDisplayString(), display);
+    QCOMPARE(DatabaseUrl::forDisplay(text), display);
+}
+
+void TestDatabaseUrl::refused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reasonPart");
+
+    QTest::newRow("password in the user part") << "postgresql://tikora:secreto@dbhost/tikora" << ".pgpass";
+    QTest::newRow("password as an option") << "postgresql://tikora@dbhost/tikora?password=secreto" << ".pgpass";
+    QTest::newRow("no database") << "postgresql://tikora@dbhost" << "base de datos";
+    QTest::newRow("unknown option") << "postgresql://dbhost/tikora?sslmod=require" << "sslmod";
+    QTest::newRow("port that is no number") << "postgresql:///tikora?host=/tmp&port=cinco" << "puerto";
+    QTest::newRow("another database kind") << "mysql://dbhost/tikora" << "postgresql://";
+    QTest::newRow("semicolon in an option") << "postgresql://dbhost/tikora?application_name=a;b" << "«;»";
+}
+
+void TestDatabaseUrl::refused()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reasonPart);
+
+    QString reason;
+    QVERIFY(!DatabaseUrl::parse(text, &reason));
+    QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
+    QVERIFY(!reason.contains(QLatin1String("secreto")));
+}
+
+void TestDatabaseUrl::displayNeverShowsAPassword_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("user part") << "postgresql://tikora:secreto@dbhost/tikora";
+    QTest::newRow("option") << "postgresql://tikora@dbhost/tikora?password=secreto&sslmode=require";
+    QTest::newRow("unusable otherwise too") << "postgresql://tikora:secreto@dbhost";
+}
+
+void TestDatabaseUrl::displayNeverShowsAPassword()
+{
+    QFETCH(QString, text);
+    const QString shown = DatabaseUrl::forDisplay(text);
+    QVERIFY2(!shown.contains(QLatin1String("secreto")), qPrintable(shown));
+    QVERIFY2(shown.contains(QLatin1String("dbhost")), qPrintable(shown));
+}
+
+void TestDatabaseUrl::settingsChooseTheServer()
+{
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    QVERIFY(!EmployeeDatabase::usesServer());
+    QCOMPARE(EmployeeDatabase::location(), EmployeeDatabase::path());
+    QCOMPARE(EmployeeDatabase::displayName(), EmployeeDatabase::path());
+
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"), QStringLiteral(" postgresql://tikora@dbhost/tikora "));
+    QVERIFY(EmployeeDatabase::usesServer());
+    QCOMPARE(EmployeeDatabase::location(), QStringLiteral("postgresql://tikora@dbhost/tikora"));
+    // The drive mapping still names the file, for the tools that work on files.
+    QVERIFY(EmployeeDatabase::path().endsWith(QLatin1String("/Tikora.mdb")));
+
+    // A value that is no address is never taken for a file name.
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"), QStringLiteral("dbhost/tikora"));
+    StoreError error;
+    QVERIFY(!EmployeeDatabase::open(&error));
+    QVERIFY(!QFile::exists(QStringLiteral("dbhost/tikora")));
+}
+
+void TestDatabaseUrl::passwordInTheSettingsIsRefusedWithoutShowingIt()
+{
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"),
+                                    QStringLiteral("postgresql://tikora:secreto@dbhost/tikora"));
+    QWidget window;
+    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
+    const QString text = shown.at(0).text;
+    QVERIFY2(!text.contains(QLatin1String("secreto")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("postgresql://tikora@dbhost/tikora")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("contraseña")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String(".pgpass")), qPrintable(text));
+}
+
+TIKORA_TEST_MAIN(TestDatabaseUrl)
+#include "tst_databaseurl.moc"

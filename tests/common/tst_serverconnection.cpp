@@ -1,0 +1,158 @@
+#include "DatabaseFixture.h"
+#include "TestEnvironment.h"
+#include "platform/SuiteSettings.h"
+#include "store/EmployeeDatabase.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "ui/MessageBox.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTest>
+
+// A database server that is down, or goes away under an open window: the window
+// says so, nothing is lost or stored twice, and the next try after the server is
+// back works. The cases with a running server need the test cluster
+// (-backend postgres); the plain run checks only the unreachable server.
+class TestServerConnection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void windowSaysTheServerCannotBeReached();
+    void brokenConnectionIsOpenedAgainByTheNextOperation();
+    void registrationWhileTheServerIsDownIsReportedNotStored();
+    void windowOpensAgainOnceTheServerIsBack();
+
+private:
+    static void allowConnections(bool allow);
+    static void endSessionOf(Store &store);
+    static bool addEntry(RecordView &view, const QString &fecha);
+};
+
+void TestServerConnection::cleanup()
+{
+    if (TestBackend::isPostgres()) {
+        allowConnections(true);
+        SuiteSettings::open()->setValue(QStringLiteral("database/url"), TestBackend::url());
+    } else {
+        SuiteSettings::open()->remove(QStringLiteral("database"));
+    }
+    MessageBox::takeShown();
+}
+
+void TestServerConnection::allowConnections(bool allow)
+{
+    // The server then refuses every new session of the test database, as one that is down would.
+    TestBackend::adminExec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                               .arg(TestBackend::databaseName(), allow ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void TestServerConnection::endSessionOf(Store &store)
+{
+    QSqlQuery query(store.connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next());
+    const qint64 pid = query.value(0).toLongLong();
+    query.finish();
+    TestBackend::adminExec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
+}
+
+bool TestServerConnection::addEntry(RecordView &view, const QString &fecha)
+{
+    view.AddNew();
+    view.setField(QStringLiteral("NumCon"), QStringLiteral("A001"));
+    view.setField(QStringLiteral("Fecha"), fecha);
+    view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00"));
+    return view.Update();
+}
+
+void TestServerConnection::windowSaysTheServerCannotBeReached()
+{
+    // A socket folder where no server listens.
+    const QString url = QStringLiteral("postgresql://tikora@/tikora?host=%1").arg(TestEnvironment::root());
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"), url);
+    QWidget window;
+    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
+    const QString text = shown.at(0).text;
+    QVERIFY2(text.contains(QStringLiteral("No se puede abrir la base de datos del servidor")), qPrintable(text));
+    QVERIFY2(text.contains(url), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("no se puede conectar con el servidor")), qPrintable(text));
+}
+
+void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    DatabaseFixture db;
+    db.addEmployee(QStringLiteral("A001"), QStringLiteral("José Pérez"), QString());
+    StoreError error;
+    auto store = EmployeeDatabase::open(&error);
+    QVERIFY2(store, qPrintable(error.message()));
+    QWidget window;
+    auto *nombre = new QLineEdit(&window);
+    RecordView datos(Schema::datos(), RecordView::Access::ReadOnly);
+    datos.bind(nombre, QStringLiteral("Nombre"));
+    RecordView registro(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(datos.open(store.get()));
+    QVERIFY(registro.open(store.get()));
+
+    // The server ended the session while the window sat idle (a restart, say).
+    endSessionOf(*store);
+    QVERIFY2(datos.FindFirst(QStringLiteral("NumCon"), QStringLiteral("a001")), qPrintable(datos.lastError().message()));
+    QCOMPARE(nombre->text(), QStringLiteral("José Pérez"));
+
+    endSessionOf(*store);
+    QVERIFY2(addEntry(registro, QStringLiteral("22/12/26")), qPrintable(registro.lastError().message()));
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1)); // stored once
+}
+
+void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    DatabaseFixture db;
+    StoreError error;
+    auto store = EmployeeDatabase::open(&error);
+    QVERIFY2(store, qPrintable(error.message()));
+    RecordView registro(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(registro.open(store.get()));
+
+    allowConnections(false);
+    endSessionOf(*store);
+    QVERIFY(!addEntry(registro, QStringLiteral("22/12/26")));
+    QVERIFY2(registro.lastError().reason.contains(QStringLiteral("conexión")), qPrintable(registro.lastError().message()));
+    QVERIFY(!registro.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QVERIFY(!registro.lastError().reason.isEmpty());
+
+    // The same record, still pending, goes in once the server takes sessions again.
+    allowConnections(true);
+    QVERIFY2(registro.Update(), qPrintable(registro.lastError().message()));
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+    QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"))); // and only once
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+}
+
+void TestServerConnection::windowOpensAgainOnceTheServerIsBack()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    DatabaseFixture db;
+    allowConnections(false);
+    QWidget window;
+    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.contains(EmployeeDatabase::displayName()), qPrintable(shown.at(0).text));
+
+    allowConnections(true);
+    QVERIFY(EmployeeDatabase::openForWindow(&window));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+TIKORA_TEST_MAIN(TestServerConnection)
+#include "tst_serverconnection.moc"
