@@ -12,14 +12,14 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
     if (!arguments.isEmpty())
         return Usage::wrongUse(io, QStringLiteral("check no lleva argumentos (sobra «%1»)").arg(arguments.first()));
 
-    const QString path = EmployeeDatabase::path();
+    const QString path = EmployeeDatabase::displayName(); // the file, or the server's address
     StoreError error;
     // The store registers the suite's collation on its connection; without it the
     // text indexes cannot be checked at all.
     const std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
     if (!store) {
         io.err << "tikora-db: no se pudo abrir " << path << ": " << error.message() << "\n";
-        if (!QFileInfo::exists(path))
+        if (!EmployeeDatabase::usesServer() && !QFileInfo::exists(path))
             io.err << "Para crearla, ejecute: tikora-db init\n";
         return ExitFailed;
     }

@@ -100,8 +100,8 @@ int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
     if (!arguments.isEmpty())
         return Usage::wrongUse(io, QStringLiteral("demo no lleva argumentos (sobra «%1»)").arg(arguments.first()));
 
-    const QString path = EmployeeDatabase::path();
-    if (!QFileInfo::exists(path)) {
+    const QString path = EmployeeDatabase::displayName(); // the file, or the server's address
+    if (!EmployeeDatabase::usesServer() && !QFileInfo::exists(path)) {
         io.err << "tikora-db: la base de datos " << path << " no existe.\n"
                << "Créela primero con: tikora-db init\n";
         return ExitFailed;

@@ -11,16 +11,16 @@ int InitCommand::run(const QStringList &arguments, ToolOutput &io)
     if (!arguments.isEmpty())
         return Usage::wrongUse(io, QStringLiteral("init no lleva argumentos (sobra «%1»)").arg(arguments.first()));
 
-    const QString path = EmployeeDatabase::path();
+    const QString path = EmployeeDatabase::displayName(); // the file, or the server's address
     // Leftover journal files would be replayed into the new file as if they were its own.
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(path + suffix)) {
+        if (!EmployeeDatabase::usesServer() && QFileInfo::exists(path + suffix)) {
             io.err << "tikora-db: " << path + suffix << " ya existe; no se modifica.\n";
             return ExitFailed;
         }
     }
     StoreError error;
-    const std::unique_ptr<Store> store = Store::create(path, &error);
+    const std::unique_ptr<Store> store = EmployeeDatabase::create(&error);
     if (!store) {
         io.err << "tikora-db: no se pudo crear " << path << ": " << error.message() << "\n";
         return ExitFailed;

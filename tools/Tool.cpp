@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include "CheckCommand.h"
+#include "CopyCommand.h"
 #include "DemoCommand.h"
 #include "ImportOvertimeCommand.h"
 #include "InitCommand.h"
@@ -26,6 +27,8 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return CheckCommand::run(rest, io);
     if (command == QLatin1String("set-admin-password"))
         return SetAdminPasswordCommand::run(rest, io);
+    if (command == QLatin1String("copy"))
+        return CopyCommand::run(rest, io);
     if (command == QLatin1String("import-overtime"))
         return ImportOvertimeCommand::run(rest, io);
     return Usage::wrongUse(io, QStringLiteral("orden desconocida «%1»").arg(command));

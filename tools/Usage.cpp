@@ -23,13 +23,19 @@ QString Usage::text()
                "                                NumCon,Semana,TotalHrsExtraTrab,CostoHora,TotalPagar;\n"
                "                                decimales con punto (o con el separador regional,\n"
                "                                entre comillas si es una coma), sin separador de miles\n"
+               "  copy ORIGEN DESTINO           copia la base de datos entera, tabla por tabla y en su\n"
+               "                                orden, entre un archivo y un servidor PostgreSQL\n"
+               "                                (cada uno, una ruta o una dirección postgresql://);\n"
+               "                                el destino ha de estar vacío\n"
                "  --help                        muestra esta ayuda\n"
                "\n"
                "Salida: 0 si todo fue bien, 1 si la orden falló, 2 si la orden está mal escrita.\n"
                "\n"
                "Base de datos: %1 = %2\n"
-               "(la carpeta de la unidad A: es la clave A del grupo [drives] de Tikora.conf)\n")
-        .arg(EmployeeDatabase::logicalPath(), EmployeeDatabase::path());
+               "(la carpeta de la unidad A: es la clave A del grupo [drives] de Tikora.conf;\n"
+               "con la clave url del grupo [database], p. ej. postgresql://tikora@servidor/tikora,\n"
+               "se usa ese servidor PostgreSQL, con la contraseña en ~/.pgpass)\n")
+        .arg(EmployeeDatabase::logicalPath(), EmployeeDatabase::displayName());
 }
 
 int Usage::wrongUse(ToolOutput &io, const QString &problem)

@@ -1,0 +1,230 @@
+// tikora-db copy run as a process: between files and, run with -backend postgres,
+// between a file and the test server, keeping every value and each table's order.
+#include "ToolProcess.h"
+
+#include "DatabaseFixture.h"
+#include "TestBackend.h"
+#include "TestEnvironment.h"
+#include "platform/SuiteSettings.h"
+#include "store/EmployeeDatabase.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// Every record of every table, in order, as one comparable list of texts.
+QStringList contentsOf(const QString &location)
+{
+    StoreError error;
+    auto store = Store::open(location, &error);
+    if (!store)
+        return {QStringLiteral("cannot open: ") + error.message()};
+    QStringList rows;
+    for (const TableDef &table : Schema::tables()) {
+        store->forEachRecord(
+            table.name,
+            [&](const StoredRecord &record) {
+                QStringList values;
+                for (const FieldDef &field : table.fields) {
+                    const QVariant value = record.values.value(field.name);
+                    values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+                }
+                rows << table.name + QLatin1Char(':') + values.join(QLatin1Char('|'));
+                return true;
+            },
+            &error);
+    }
+    return rows;
+}
+
+QString filePath(const QString &name)
+{
+    return TestEnvironment::dataHome() + QLatin1Char('/') + name;
+}
+
+void removeFile(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+} // namespace
+
+class TestCopyTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void copiesEverythingInOrder_data();
+    void copiesEverythingInOrder();
+    void refusesATargetThatHasRecords();
+    void acceptsAnInitializedEmptyServerDatabase();
+    void missingSourceCreatesNothing();
+    void wrongUse_data();
+    void wrongUse();
+
+private:
+    void fillSource(DatabaseFixture &db);
+};
+
+void TestCopyTool::init()
+{
+    removeFile(filePath(QStringLiteral("origen.mdb")));
+    removeFile(filePath(QStringLiteral("destino.mdb")));
+    removeFile(filePath(QStringLiteral("vuelta.mdb")));
+    DatabaseFixture::removeFiles();
+}
+
+void TestCopyTool::cleanup()
+{
+    init();
+}
+
+void TestCopyTool::fillSource(DatabaseFixture &db)
+{
+    db.addEmployee(QStringLiteral("B002"), QStringLiteral("Segunda en número, primera en orden"), QStringLiteral("clave-1"),
+                   {{QStringLiteral("TeléfonoCel"), QStringLiteral("5512.5")},
+                    {QStringLiteral("HoraEntrada"), QStringLiteral("8:30")},
+                    {QStringLiteral("Puesto"), QStringLiteral("")}});
+    db.addEmployee(QStringLiteral("A001"), QStringLiteral("José Ñúñez O'Brien \"El Toro\""), QString());
+    db.addEmployee(QStringLiteral("a001"), QStringLiteral("El mismo número, después"), QString());
+    db.addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                    {QStringLiteral("SalarioSemanal"), QStringLiteral("1234.5678")},
+                                    {QStringLiteral("Impuestos"), QStringLiteral("-0.0001")}});
+    db.addRecord(Schema::horasExtras(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                         {QStringLiteral("Semana"), QStringLiteral("51")},
+                                         {QStringLiteral("TotalHrsExtraTrab"), QStringLiteral("3.25")}});
+    for (const QString &fecha : {QStringLiteral("22/12/26"), QStringLiteral("21/12/26")}) {
+        db.addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                                  {QStringLiteral("Fecha"), fecha},
+                                                  {QStringLiteral("HoraEntrada"), QStringLiteral("08:01:02")}});
+    }
+    db.addRecord(Schema::registroSalidas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                                             {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
+                                             {QStringLiteral("HoraSalida"), QStringLiteral("17:00:00")}});
+}
+
+void TestCopyTool::copiesEverythingInOrder_data()
+{
+    QTest::addColumn<QString>("to"); // "file" or "server"
+    QTest::newRow("file to file") << "file";
+    if (TestBackend::isPostgres())
+        QTest::newRow("file to server and back") << "server";
+}
+
+void TestCopyTool::copiesEverythingInOrder()
+{
+    QFETCH(QString, to);
+    const QString origen = filePath(QStringLiteral("origen.mdb"));
+    // The fixture builds at the programs' own location, the file on this run;
+    // closed, the file moves to a name of its own.
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    {
+        DatabaseFixture db;
+        fillSource(db);
+    }
+    QVERIFY(QFile::rename(EmployeeDatabase::path(), origen));
+    if (TestBackend::isPostgres())
+        SuiteSettings::open()->setValue(QStringLiteral("database/url"), TestBackend::url());
+    const QStringList expected = contentsOf(origen);
+    QCOMPARE(expected.size(), 8);
+
+    if (to == QLatin1String("file")) {
+        const QString destino = filePath(QStringLiteral("destino.mdb"));
+        const ToolRun run = runTool({QStringLiteral("copy"), origen, destino});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("tbDatos: 3 registros")), qPrintable(run.out));
+        QCOMPARE(contentsOf(destino), expected);
+        return;
+    }
+    TestBackend::clearDatabase();
+    ToolRun run = runTool({QStringLiteral("copy"), origen, TestBackend::url()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(contentsOf(TestBackend::url()), expected);
+    // And back, into a file that is compared with the first.
+    const QString vuelta = filePath(QStringLiteral("vuelta.mdb"));
+    run = runTool({QStringLiteral("copy"), TestBackend::url(), vuelta});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(contentsOf(vuelta), expected);
+    // The copy keeps the finds' order: the first A001 in the table is still the first found.
+    StoreError error;
+    auto server = Store::open(TestBackend::url(), &error);
+    QVERIFY(server);
+    const auto found = server->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("A001"), &error);
+    QVERIFY(found && found->isValid());
+    QCOMPARE(found->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("José Ñúñez O'Brien \"El Toro\""));
+}
+
+void TestCopyTool::refusesATargetThatHasRecords()
+{
+    DatabaseFixture target; // at the programs' location, on whichever backend this run uses
+    target.addEmployee(QStringLiteral("Z9"), QStringLiteral("Ya estaba"), QString());
+    const QString origen = filePath(QStringLiteral("origen.mdb"));
+    {
+        StoreError error;
+        auto source = Store::create(origen, &error);
+        QVERIFY(source);
+        QVERIFY(source->insert(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("N1")}}, &error));
+    }
+    const ToolRun run = runTool({QStringLiteral("copy"), origen, target.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("no está vacía (1 en tbDatos)")), qPrintable(run.err));
+    QCOMPARE(target.count(Schema::datos()), qint64(1));
+}
+
+void TestCopyTool::acceptsAnInitializedEmptyServerDatabase()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    const ToolRun init = runTool({QStringLiteral("init")});
+    QVERIFY2(init.exitCode == 0, qPrintable(init.err));
+    QVERIFY2(init.out.contains(EmployeeDatabase::displayName()), qPrintable(init.out));
+    const ToolRun check = runTool({QStringLiteral("check")});
+    QVERIFY2(check.exitCode == 0, qPrintable(check.err + check.out));
+
+    const QString origen = filePath(QStringLiteral("origen.mdb"));
+    {
+        StoreError error;
+        auto source = Store::create(origen, &error);
+        QVERIFY(source);
+        QVERIFY(source->insert(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("N1")}}, &error));
+    }
+    const ToolRun run = runTool({QStringLiteral("copy"), origen, TestBackend::url()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(contentsOf(TestBackend::url()), contentsOf(origen));
+}
+
+void TestCopyTool::missingSourceCreatesNothing()
+{
+    const QString destino = filePath(QStringLiteral("destino.mdb"));
+    const ToolRun run = runTool({QStringLiteral("copy"), filePath(QStringLiteral("no-existe.mdb")), destino});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("no se pudo abrir el origen")), qPrintable(run.err));
+    QVERIFY(!QFile::exists(destino));
+}
+
+void TestCopyTool::wrongUse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList{QStringLiteral("copy")};
+    QTest::newRow("only the source") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb")};
+    QTest::newRow("three") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"), QStringLiteral("b.mdb"),
+                                          QStringLiteral("c.mdb")};
+    QTest::newRow("onto itself") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"), QStringLiteral("./a.mdb")};
+}
+
+void TestCopyTool::wrongUse()
+{
+    QFETCH(QStringList, arguments);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains(QStringLiteral("Uso: tikora-db")));
+}
+
+TIKORA_TEST_MAIN(TestCopyTool)
+#include "tst_copytool.moc"
