@@ -6,8 +6,8 @@
 namespace {
 
 const char *const passwordReason =
-    "la dirección del servidor lleva una contraseña; quítela del archivo de configuración "
-    "y guárdela en ~/.pgpass (o en el archivo que indique PGPASSFILE)";
+    "la dirección del servidor no debe llevar la contraseña: quítela de la dirección "
+    "y póngala en ~/.pgpass (o en el archivo que indique PGPASSFILE)";
 
 // libpq parameters a settings file may pass on. Anything else is refused rather
 // than guessed at, so that a typing error is seen at once.

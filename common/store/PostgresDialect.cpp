@@ -255,7 +255,8 @@ bool PostgresDialect::connectionLost(const QSqlError &error) const
 QString PostgresDialect::unreachableReason(const QSqlError &error) const
 {
     const QString detail = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();
-    return QStringLiteral("no se puede conectar con el servidor de base de datos: %1").arg(detail);
+    // libpq breaks its text into indented lines; one message box paragraph reads better.
+    return QStringLiteral("no se puede conectar con el servidor de base de datos: %1").arg(detail.simplified());
 }
 
 QString PostgresDialect::displayName() const

@@ -76,7 +76,7 @@ bool Store::connect(StoreError *error)
     if (!m_dialect->configure(db, error))
         return false;
     if (!db.open()) {
-        StoreSql::setError(error, StoreSql::failure(QString(), m_dialect->unreachableReason(db.lastError())));
+        unreachable(db, error);
         return false;
     }
     return m_dialect->prepareSession(db, error);
@@ -89,7 +89,7 @@ bool Store::reconnectIfLost(StoreError *error)
     QSqlDatabase db = connection();
     db.close();
     if (!db.open()) {
-        StoreSql::setError(error, StoreSql::failure(QString(), m_dialect->unreachableReason(db.lastError())));
+        unreachable(db, error);
         return false;
     }
     if (!m_dialect->prepareSession(db, error)) {
@@ -105,7 +105,16 @@ bool Store::failed(const QSqlQuery &query, const QString &table, StoreError *err
     if (m_dialect->connectionLost(query.lastError()))
         m_lost = true;
     StoreSql::setError(error, StoreSql::failure(table, StoreSql::reasonOf(query)));
+    if (error)
+        error->unavailable = m_lost;
     return false;
+}
+
+void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
+{
+    StoreSql::setError(error, StoreSql::failure(QString(), m_dialect->unreachableReason(db.lastError())));
+    if (error)
+        error->unavailable = isServer();
 }
 
 std::unique_ptr<Store> Store::open(const QString &location, StoreError *error)

@@ -9,6 +9,11 @@ struct StoreError
     QString table;
     QString field;
     QString reason;
+    // The database could not be reached (a server that is down, or a connection
+    // that broke), so the operation may work later; it was not refused by the
+    // store's rules, and a window can say so. Nothing was stored, except when the
+    // line broke while a change was being confirmed: the reason then says to check.
+    bool unavailable = false;
 
     bool isSet() const { return !reason.isEmpty(); }
     void clear() { *this = StoreError(); }

@@ -82,6 +82,10 @@ void TestServerConnection::windowSaysTheServerCannotBeReached()
     QVERIFY2(text.contains(QStringLiteral("No se puede abrir la base de datos del servidor")), qPrintable(text));
     QVERIFY2(text.contains(url), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("no se puede conectar con el servidor")), qPrintable(text));
+
+    StoreError error;
+    QVERIFY(!EmployeeDatabase::open(&error));
+    QVERIFY(error.unavailable);
 }
 
 void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation()
@@ -126,14 +130,17 @@ void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
     endSessionOf(*store);
     QVERIFY(!addEntry(registro, QStringLiteral("22/12/26")));
     QVERIFY2(registro.lastError().reason.contains(QStringLiteral("conexión")), qPrintable(registro.lastError().message()));
+    QVERIFY(registro.lastError().unavailable);
     QVERIFY(!registro.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QVERIFY(!registro.lastError().reason.isEmpty());
+    QVERIFY(registro.lastError().unavailable);
 
     // The same record, still pending, goes in once the server takes sessions again.
     allowConnections(true);
     QVERIFY2(registro.Update(), qPrintable(registro.lastError().message()));
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
     QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"))); // and only once
+    QVERIFY(!registro.lastError().unavailable); // a refusal by the store's rule
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
 }
 
