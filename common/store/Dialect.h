@@ -30,6 +30,9 @@ public:
     // Sets where the connection goes (before open) and what every session needs (after).
     virtual bool configure(QSqlDatabase &db, StoreError *error) const = 0;
     virtual bool prepareSession(const QSqlDatabase &db, StoreError *error) const = 0;
+    // Settings that write to the database itself, only once it is known to be ours
+    // (or new): a file of another program is left exactly as it was.
+    virtual bool prepareOwned(const QSqlDatabase &db, StoreError *error) const = 0;
     // Refuses to lay a schema over one that is already there.
     virtual bool checkEmpty(const QSqlDatabase &db, StoreError *error) const = 0;
 

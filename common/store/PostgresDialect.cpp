@@ -107,6 +107,11 @@ bool PostgresDialect::prepareSession(const QSqlDatabase &db, StoreError *error) 
     return true;
 }
 
+bool PostgresDialect::prepareOwned(const QSqlDatabase &, StoreError *) const
+{
+    return true; // the server's durability is the server's own setting
+}
+
 bool PostgresDialect::checkEmpty(const QSqlDatabase &db, StoreError *error) const
 {
     QSqlQuery query(db);

@@ -26,6 +26,7 @@ public:
     bool checkBeforeCreate(StoreError *error) const override;
     bool configure(QSqlDatabase &db, StoreError *error) const override;
     bool prepareSession(const QSqlDatabase &db, StoreError *error) const override;
+    bool prepareOwned(const QSqlDatabase &db, StoreError *error) const override;
     bool checkEmpty(const QSqlDatabase &db, StoreError *error) const override;
     QStringList schemaStatements() const override;
     int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;

@@ -81,12 +81,20 @@ bool SqliteDialect::prepareSession(const QSqlDatabase &db, StoreError *error) co
         return false;
     }
     QSqlQuery query(db);
-    const QStringList pragmas = {
-        QStringLiteral("PRAGMA busy_timeout = 10000"),
-        QStringLiteral("PRAGMA journal_mode = WAL"),
-        QStringLiteral("PRAGMA synchronous = FULL"),
-    };
-    for (const QString &pragma : pragmas) {
+    if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 10000"))) {
+        StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+        return false;
+    }
+    return true;
+}
+
+bool SqliteDialect::prepareOwned(const QSqlDatabase &db, StoreError *error) const
+{
+    // WAL lets the two programs read while one writes; FULL makes a confirmed
+    // write survive a power loss. Switching the journal mode writes to the file.
+    QSqlQuery query(db);
+    for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
+                                  QStringLiteral("PRAGMA synchronous = FULL")}) {
         if (!query.exec(pragma)) {
             StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
             return false;

@@ -120,7 +120,8 @@ void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
 std::unique_ptr<Store> Store::open(const QString &location, StoreError *error)
 {
     std::unique_ptr<Store> store(new Store(location));
-    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(error))
+    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(error)
+        || !store->m_dialect->prepareOwned(store->connection(), error))
         return nullptr;
     return store;
 }
@@ -129,7 +130,8 @@ std::unique_ptr<Store> Store::create(const QString &location, StoreError *error)
 {
     std::unique_ptr<Store> store(new Store(location));
     if (!store->m_dialect->checkBeforeCreate(error) || !store->connect(error)
-        || !store->m_dialect->checkEmpty(store->connection(), error) || !store->createSchema(error))
+        || !store->m_dialect->checkEmpty(store->connection(), error)
+        || !store->m_dialect->prepareOwned(store->connection(), error) || !store->createSchema(error))
         return nullptr;
     return store;
 }
