@@ -4,9 +4,8 @@
 #include "StoredRecord.h"
 
 #include <QSqlDatabase>
-#include <QString>
-
 #include <QSqlQuery>
+#include <QString>
 
 #include <functional>
 #include <list>
@@ -57,7 +56,8 @@ public:
                 StoreError *error);
 
     // Runs the body in one immediate transaction: all its writes are stored, or none.
-    // Nested calls join the outer transaction.
+    // Nested calls join the outer transaction. On a server a failed write ends the
+    // transaction there, so the body returns false as soon as one fails.
     bool transaction(const std::function<bool(StoreError *)> &body, StoreError *error);
 
     // Calls the visitor for every record of the table, in the table's order, until
