@@ -109,14 +109,25 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *reas
 QString DatabaseUrl::connectOptions() const
 {
     QStringList parts;
-    bool hasTimeout = false;
+    QStringList given;
     for (const auto &option : m_options) {
         parts << option.first + QLatin1Char('=') + quotedValue(option.second);
-        hasTimeout = hasTimeout || option.first == QLatin1String("connect_timeout");
+        given << option.first;
     }
-    // A server that does not answer must not freeze a window for minutes.
-    if (!hasTimeout)
-        parts << QStringLiteral("connect_timeout=10");
+    // A server that does not answer, or a network that drops the line without a
+    // word, must not freeze a window for minutes: give up after seconds and say so.
+    // (The keepalive settings apply to TCP only; a Unix socket ignores them.)
+    static const QList<QPair<QString, QString>> defaults = {
+        {QStringLiteral("connect_timeout"), QStringLiteral("10")},
+        {QStringLiteral("keepalives_idle"), QStringLiteral("30")},
+        {QStringLiteral("keepalives_interval"), QStringLiteral("10")},
+        {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+        {QStringLiteral("tcp_user_timeout"), QStringLiteral("30000")},
+    };
+    for (const auto &option : defaults) {
+        if (!given.contains(option.first))
+            parts << option.first + QLatin1Char('=') + option.second;
+    }
     return parts.join(QLatin1Char(';'));
 }
 

@@ -43,7 +43,8 @@ void TestDatabaseUrl::parse_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("display");
 
-    const QString timeout = QStringLiteral("connect_timeout=10");
+    const QString timeout = QStringLiteral("connect_timeout=10;keepalives_idle=30;keepalives_interval=10;"
+                                           "keepalives_count=3;tcp_user_timeout=30000");
     QTest::newRow("user, host, database")
         << "postgresql://tikora@dbhost/tikora" << "dbhost" << -1 << "tikora" << "tikora" << timeout
         << "postgresql://tikora@dbhost/tikora";
@@ -60,7 +61,8 @@ void TestDatabaseUrl::parse_data()
     QTest::newRow("libpq options pass on, quoted")
         << "postgresql://tikora@dbhost/tikora?sslmode=require&connect_timeout=3&application_name=Reloj%20de%20entrada"
         << "dbhost" << -1 << "tikora" << "tikora"
-        << "sslmode='require';connect_timeout='3';application_name='Reloj de entrada'"
+        << "sslmode='require';connect_timeout='3';application_name='Reloj de entrada';"
+           "keepalives_idle=30;keepalives_interval=10;keepalives_count=3;tcp_user_timeout=30000"
         << "postgresql://tikora@dbhost/tikora?sslmode=require&connect_timeout=3&application_name=Reloj de entrada";
     QTest::newRow("accented database name")
         << "postgresql://tikora@dbhost/n%C3%B3mina" << "dbhost" << -1 << "tikora" << "nómina" << timeout

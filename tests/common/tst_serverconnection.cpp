@@ -21,6 +21,7 @@ class TestServerConnection : public QObject
 
 private Q_SLOTS:
     void cleanup();
+    void windowSaysTheServerCannotBeReached_data();
     void windowSaysTheServerCannotBeReached();
     void brokenConnectionIsOpenedAgainByTheNextOperation();
     void registrationWhileTheServerIsDownIsReportedNotStored();
@@ -68,10 +69,17 @@ bool TestServerConnection::addEntry(RecordView &view, const QString &fecha)
     return view.Update();
 }
 
+void TestServerConnection::windowSaysTheServerCannotBeReached_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("socket folder where no server listens")
+        << QStringLiteral("postgresql://tikora@/tikora?host=%1").arg(TestEnvironment::root());
+    QTest::newRow("closed port on this machine") << QStringLiteral("postgresql://tikora@127.0.0.1:1/tikora");
+}
+
 void TestServerConnection::windowSaysTheServerCannotBeReached()
 {
-    // A socket folder where no server listens.
-    const QString url = QStringLiteral("postgresql://tikora@/tikora?host=%1").arg(TestEnvironment::root());
+    QFETCH(QString, url);
     SuiteSettings::open()->setValue(QStringLiteral("database/url"), url);
     QWidget window;
     QVERIFY(!EmployeeDatabase::openForWindow(&window));
