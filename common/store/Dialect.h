@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StoreError.h"
+#include "StoredRecord.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -8,7 +9,9 @@
 
 #include <memory>
 
-class QSqlError;
+#include <QSqlError>
+#include <QVariantList>
+
 struct TableDef;
 
 // What differs between the backends the store runs on: how a location is
@@ -40,6 +43,14 @@ public:
     // 0 when the database is not one of ours, -1 on failure.
     virtual int schemaVersion(const QSqlDatabase &db, StoreError *error) const = 0;
     virtual QString integrityCheck(const QSqlDatabase &db, StoreError *error) const = 0;
+
+    // Runs a select of the key column and then the table's fields in order, and
+    // reads its first row into the record (left invalid when there is none).
+    // False on failure, with the error. Here through Qt's SQL layer.
+    virtual bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                             const TableDef &table, StoredRecord *record, QSqlError *error);
+    // Drops whatever the dialect keeps prepared, before the connection closes.
+    virtual void releaseStatements() {}
 
     // The hidden column that gives the table's order.
     virtual QString keyColumn() const = 0;

@@ -4,12 +4,49 @@
 #include "StoreSql.h"
 #include "TextCollation.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+QSqlError sqliteError(sqlite3 *db)
+{
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError);
+}
+
+// A value as Qt's SQL layer gives it: integers as qint64, reals as double,
+// texts as QString, no value as a null QString.
+QVariant columnValue(sqlite3_stmt *statement, int i)
+{
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, i);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)),
+                          sqlite3_column_bytes(statement, i));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default: {
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, i));
+        return QString(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
 
 QString columnType(FieldKind kind)
 {
@@ -31,6 +68,74 @@ QString columnType(FieldKind kind)
 SqliteDialect::SqliteDialect(const QString &path)
     : m_path(path)
 {
+}
+
+SqliteDialect::~SqliteDialect()
+{
+    releaseStatements();
+}
+
+void SqliteDialect::releaseStatements()
+{
+    // An open connection with statements left would refuse to close.
+    for (sqlite3_stmt *statement : std::as_const(m_selects))
+        sqlite3_finalize(statement);
+    m_selects.clear();
+}
+
+bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                                const TableDef &table, StoredRecord *record, QSqlError *error)
+{
+    // Straight on SQLite, with the statement kept prepared: through the Qt SQL
+    // layer every find parsed its statement again and described every column
+    // anew, several times the cost of the find itself.
+    sqlite3 *connection = handleOf(db);
+    if (!connection) {
+        *error = QSqlError(QString(), QStringLiteral("la conexión no está abierta"), QSqlError::ConnectionError);
+        return false;
+    }
+    sqlite3_stmt *statement = m_selects.value(sql);
+    if (!statement) {
+        if (sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)),
+                                 SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+            != SQLITE_OK) {
+            *error = sqliteError(connection);
+            sqlite3_finalize(statement);
+            return false;
+        }
+        m_selects.insert(sql, statement);
+    }
+    int index = 0;
+    for (const QVariant &value : bindings) {
+        ++index;
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(statement, index, value.toLongLong());
+        } else {
+            const QString text = value.toString();
+            sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                SQLITE_TRANSIENT);
+        }
+    }
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_ROW) {
+        record->key = sqlite3_column_int64(statement, 0);
+        for (int i = 0; i < table.fields.size(); ++i)
+            record->values.insert(table.fields.at(i).name, columnValue(statement, i + 1));
+    }
+    const bool failed = step != SQLITE_ROW && step != SQLITE_DONE;
+    if (failed)
+        *error = sqliteError(connection);
+    // Resetting the statement ends its read snapshot, so the next find sees what
+    // the other program has written since.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (failed) {
+        // Prepared again next time, against the schema as it is then.
+        m_selects.remove(sql);
+        sqlite3_finalize(statement);
+        return false;
+    }
+    return true;
 }
 
 QString SqliteDialect::driverName() const

@@ -2,14 +2,21 @@
 
 #include "Dialect.h"
 
+#include <QHash>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
 // The database as one SQLite file: WAL so that the programs read while one
 // writes, synchronous=FULL so that a confirmed write survives a power loss, the
 // suite's collation registered on every connection and used by the indexes, and
-// BEGIN IMMEDIATE so that a writer holds the lock before it reads.
+// BEGIN IMMEDIATE so that a writer holds the lock before it reads. Finds go
+// straight to SQLite, each kept prepared.
 class SqliteDialect : public Dialect
 {
 public:
     explicit SqliteDialect(const QString &path);
+    ~SqliteDialect() override;
 
     QString driverName() const override;
     bool checkBeforeOpen(StoreError *error) const override;
@@ -21,6 +28,9 @@ public:
     QStringList schemaStatements() const override;
     int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;
     QString integrityCheck(const QSqlDatabase &db, StoreError *error) const override;
+    bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                     const TableDef &table, StoredRecord *record, QSqlError *error) override;
+    void releaseStatements() override;
     QString keyColumn() const override;
     QString textEquals(const QString &quotedField) const override;
     QStringList beginWrite(bool lockWriters) const override;
@@ -30,4 +40,7 @@ public:
 
 private:
     QString m_path;
+    // Finds run once per lookup and per window activation: each kept prepared,
+    // by its SQL text, for as long as the connection is open.
+    QHash<QString, sqlite3_stmt *> m_selects;
 };

@@ -42,6 +42,7 @@ Store::Store(const QString &location)
 
 Store::~Store()
 {
+    m_dialect->releaseStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -87,6 +88,7 @@ bool Store::reconnectIfLost(StoreError *error)
     if (!m_lost)
         return true;
     QSqlDatabase db = connection();
+    m_dialect->releaseStatements();
     db.close();
     if (!db.open()) {
         unreachable(db, error);
@@ -102,9 +104,14 @@ bool Store::reconnectIfLost(StoreError *error)
 
 bool Store::failed(const QSqlQuery &query, const QString &table, StoreError *error)
 {
-    if (m_dialect->connectionLost(query.lastError()))
+    return failed(query.lastError(), table, error);
+}
+
+bool Store::failed(const QSqlError &sqlError, const QString &table, StoreError *error)
+{
+    if (m_dialect->connectionLost(sqlError))
         m_lost = true;
-    StoreSql::setError(error, StoreSql::failure(table, StoreSql::reasonOf(query)));
+    StoreSql::setError(error, StoreSql::failure(table, StoreSql::reasonOf(sqlError)));
     if (error)
         error->unavailable = m_lost;
     return false;
@@ -196,27 +203,13 @@ QString Store::selectSql(const TableDef &table, const QString &where, bool onlyF
 std::optional<StoredRecord> Store::trySelectOne(const TableDef &table, const QString &where,
                                                 const QVariantList &bindings, StoreError *error)
 {
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(selectSql(table, where, true))) {
-        failed(query, table.name, error);
-        return std::nullopt;
-    }
-    for (const QVariant &value : bindings)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        failed(query, table.name, error);
-        return std::nullopt;
-    }
     StoredRecord record;
-    if (query.next()) {
-        record.key = query.value(0).toLongLong();
-        for (int i = 0; i < table.fields.size(); ++i)
-            record.values.insert(table.fields.at(i).name, query.value(i + 1));
+    QSqlError sqlError;
+    if (!m_dialect->selectFirst(connection(), selectSql(table, where, true), bindings, table, &record,
+                                &sqlError)) {
+        failed(sqlError, table.name, error);
+        return std::nullopt;
     }
-    // Ending the statement ends its read snapshot, so the next find sees what the
-    // other program has written since.
-    query.finish();
     return record;
 }
 

@@ -78,6 +78,7 @@ private:
     bool connect(StoreError *error);
     bool reconnectIfLost(StoreError *error);
     bool failed(const QSqlQuery &query, const QString &table, StoreError *error);
+    bool failed(const QSqlError &sqlError, const QString &table, StoreError *error);
     void unreachable(const QSqlDatabase &db, StoreError *error) const;
     bool runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters,
                         StoreError *error);

@@ -12,7 +12,11 @@ QString StoreSql::quoted(const QString &identifier)
 
 QString StoreSql::reasonOf(const QSqlQuery &query)
 {
-    const QSqlError e = query.lastError();
+    return reasonOf(query.lastError());
+}
+
+QString StoreSql::reasonOf(const QSqlError &e)
+{
     if (e.databaseText().trimmed().isEmpty())
         return e.text();
     // PostgreSQL's text runs "ERROR:  what\nDETAIL: ...\n(SQLSTATE)": the first line says it.

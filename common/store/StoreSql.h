@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QSqlError;
 class QSqlQuery;
 
 // Small pieces of SQL text and error handling that every backend shares.
@@ -14,6 +15,7 @@ public:
     static QString quoted(const QString &identifier);
     // The database's own words for why a statement failed.
     static QString reasonOf(const QSqlQuery &query);
+    static QString reasonOf(const QSqlError &error);
     static void setError(StoreError *error, StoreError value);
     static StoreError failure(const QString &table, const QString &reason, const QString &field = QString());
 };
