@@ -29,27 +29,45 @@ bool EmployeeDatabase::usesServer()
 QString EmployeeDatabase::location()
 {
     const QString server = url();
-    if (server.isEmpty())
-        return path();
-    // Whatever else the key holds is an address to refuse, never a file to fall back on.
-    if (!DatabaseUrl::isServerUrl(server))
-        return QStringLiteral("postgresql://") + server;
-    return server;
+    return server.isEmpty() ? path() : server;
 }
 
 QString EmployeeDatabase::displayName()
 {
-    return DatabaseUrl::forDisplay(location());
+    const QString server = url();
+    if (server.isEmpty())
+        return path();
+    // Shown the way it would be read as an address, so that no password in it shows.
+    return DatabaseUrl::forDisplay(DatabaseUrl::isServerUrl(server) ? server : QStringLiteral("postgresql://") + server);
 }
+
+namespace {
+
+// Whatever else the key holds is an address to refuse, never a file name to fall back on.
+bool checkUrl(StoreError *error)
+{
+    const QString server = EmployeeDatabase::url();
+    if (server.isEmpty() || DatabaseUrl::isServerUrl(server))
+        return true;
+    if (error) {
+        *error = StoreError{QString(), QString(),
+                            QStringLiteral("la clave url del grupo [database] debe ser una dirección "
+                                           "postgresql://usuario@servidor/base")};
+        error->unavailable = false;
+    }
+    return false;
+}
+
+} // namespace
 
 std::unique_ptr<Store> EmployeeDatabase::open(StoreError *error)
 {
-    return Store::open(location(), error);
+    return checkUrl(error) ? Store::open(location(), error) : nullptr;
 }
 
 std::unique_ptr<Store> EmployeeDatabase::create(StoreError *error)
 {
-    return Store::create(location(), error);
+    return checkUrl(error) ? Store::create(location(), error) : nullptr;
 }
 
 QString EmployeeDatabase::cannotOpenMessage(const StoreError &error)

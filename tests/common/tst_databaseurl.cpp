@@ -145,11 +145,15 @@ void TestDatabaseUrl::settingsChooseTheServer()
     // The drive mapping still names the file, for the tools that work on files.
     QVERIFY(EmployeeDatabase::path().endsWith(QLatin1String("/Tikora.mdb")));
 
-    // A value that is no address is never taken for a file name.
-    SuiteSettings::open()->setValue(QStringLiteral("database/url"), QStringLiteral("dbhost/tikora"));
+    // A value that is no address is never taken for a file name, nor guessed at.
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"), QStringLiteral("tikora:secreto@dbhost/tikora"));
+    QVERIFY(EmployeeDatabase::usesServer());
+    QVERIFY(!EmployeeDatabase::displayName().contains(QLatin1String("secreto")));
     StoreError error;
     QVERIFY(!EmployeeDatabase::open(&error));
-    QVERIFY(!QFile::exists(QStringLiteral("dbhost/tikora")));
+    QVERIFY2(error.reason.contains(QLatin1String("postgresql://")), qPrintable(error.reason));
+    QVERIFY(!EmployeeDatabase::create(&error));
+    QVERIFY(!QFile::exists(QStringLiteral("tikora:secreto@dbhost/tikora")));
 }
 
 void TestDatabaseUrl::passwordInTheSettingsIsRefusedWithoutShowingIt()
