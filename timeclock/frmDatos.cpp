@@ -230,9 +230,22 @@ void frmDatos::registerAttendance()
     const bool stored = view->setField(fieldNumCon, VariabalesCompartidas::strNumControl)
         && view->setField(QStringLiteral("Fecha"), m_ui->txtFecha->text())
         && view->setField(timeFieldName, timeField->text()) && view->Update();
-    if (!stored)
-        MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Error!!!"),
-                         QStringLiteral("Ya se registro"));
+    if (stored)
+        return;
+    if (view->lastError().unavailable) {
+        // The database could not be reached, so nothing is on file: saying
+        // "already registered" would send the employee away unregistered. The
+        // time is taken back and the button given back, for another try.
+        timeField->clear();
+        m_ui->cmdRegistrar->setEnabled(true);
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!!!"),
+                         QStringLiteral("No se pudo registrar: no hay conexión con la base de datos.\n"
+                                        "La registración no se guardó; inténtelo de nuevo.\n\n%1")
+                             .arg(view->lastError().message()));
+        return;
+    }
+    MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Error!!!"),
+                     QStringLiteral("Ya se registro"));
 }
 
 void frmDatos::leaveForSignIn()
