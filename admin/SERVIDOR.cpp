@@ -48,7 +48,7 @@ SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
         // Without the database no request could be answered: better that clients
         // find nobody listening than wait for answers that never come.
         const QString reason = m_store ? datDatos->lastError().message()
-                                       : EmployeeDatabase::path();
+                                       : EmployeeDatabase::displayName();
         log(QStringLiteral("[No se puede abrir la base de datos: %1]").arg(reason));
         return;
     }
