@@ -206,15 +206,25 @@ void BenchReport::addRegistrations()
              duration(*view), duration(*raw) + QStringLiteral(" raw INSERT"), ratio,
              QStringLiteral("≤ 1.5×"), ratio <= 1.5});
     }
+    // Flat as the table grows: the disk's pace drifts between sizes, so each size
+    // is taken against the raw INSERT that took turns with it.
     if (sizes.size() >= 2) {
-        const auto smallest = viewAt(sizes.first());
-        const auto largest = viewAt(sizes.last());
+        const auto relative = [&](int size) -> std::optional<double> {
+            const auto view = viewAt(size);
+            const auto raw = counter(QStringLiteral("register/%1").arg(size), QStringLiteral("raw_us"));
+            if (!view || !raw)
+                return std::nullopt;
+            return *view / *raw;
+        };
+        const auto smallest = relative(sizes.first());
+        const auto largest = relative(sizes.last());
         if (smallest && largest) {
             const double ratio = *largest / *smallest;
             add({QStringLiteral("2"),
                  QStringLiteral("Registration, %1 vs %2 stored").arg(sizeLabel(sizes.last()),
                                                                     sizeLabel(sizes.first())),
-                 duration(*largest), duration(*smallest) + QStringLiteral(" at ") + sizeLabel(sizes.first()),
+                 number(*largest, 2) + QStringLiteral("× raw at ") + sizeLabel(sizes.last()),
+                 number(*smallest, 2) + QStringLiteral("× raw at ") + sizeLabel(sizes.first()),
                  ratio, QStringLiteral("flat (≤ 1.5×)"), ratio <= 1.5});
         }
     }

@@ -42,7 +42,9 @@ QString document(const BenchReport &report, const QString &mode, const QString &
 2. One registration of an entry as the employee window makes it (`AddNew`, three
    `setField`, `Update`), on a file in WAL mode with `synchronous = FULL` already
    holding the given number of entries; the baseline is one prepared `INSERT` of
-   the same row, in its own transaction, with the same pragmas on the same file.
+   the same row, in its own transaction, with the same pragmas on the same file; the
+   two take turns, one pair per iteration. Growth compares the largest table with the
+   empty one, each against the raw `INSERT` beside it, since the disk's pace drifts.
 3. `VerifyPassword` of a value made by `HashPassword`; its Argon2id parameters are read
    from the stored value. The baseline is the same check of a value made at the
    minimum recommended for Argon2id (19 MiB, two passes, one lane).
