@@ -40,13 +40,9 @@ frmDatosPersonal::frmDatosPersonal(QWidget *parent)
     m_datDatos->setObjectName(QStringLiteral("datDatos"));
     m_datNomina = new RecordView(Schema::nomina(), RecordView::Access::ReadWrite, this);
     m_datNomina->setObjectName(QStringLiteral("datNomina"));
-    for (RecordView *view : {m_datDatos, m_datNomina}) {
-        if (!view->open(m_store.get())) {
-            MessageBox::show(this, MessageBox::Icon::Critical, caption,
-                             EmployeeDatabase::cannotOpenMessage(view->lastError()));
-            m_store.reset();
-            return;
-        }
+    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datDatos, m_datNomina}, caption)) {
+        m_store.reset();
+        return;
     }
     bindFields();
     // Until the first positioning the views stand on each table's first record,

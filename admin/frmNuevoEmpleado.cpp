@@ -31,13 +31,10 @@ frmNuevoEmpleado::frmNuevoEmpleado(QWidget *parent)
     m_datDatos->setObjectName(QStringLiteral("datDatos"));
     m_datNomina = new RecordView(Schema::nomina(), RecordView::Access::ReadWrite, this);
     m_datNomina->setObjectName(QStringLiteral("datNomina"));
-    for (RecordView *view : {m_datDatos, m_datNomina}) {
-        if (!view->open(m_store.get())) {
-            MessageBox::show(this, MessageBox::Icon::Critical, windowTitle(),
-                             EmployeeDatabase::cannotOpenMessage(view->lastError()));
-            m_store.reset();
-            return;
-        }
+    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datDatos, m_datNomina},
+                                              windowTitle())) {
+        m_store.reset();
+        return;
     }
 }
 

@@ -53,9 +53,8 @@ frmPortix::frmPortix(QWidget *parent)
     Data1 = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
     Data1->bind(m_ui->txtDisplay, numeroControlField);
     m_store = EmployeeDatabase::openForWindow(this);
-    if (m_store && !Data1->open(m_store.get()))
-        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                         EmployeeDatabase::cannotOpenMessage(Data1->lastError()));
+    if (m_store)
+        EmployeeDatabase::openViewsForWindow(this, m_store.get(), {Data1});
 
     if (!m_comm1->open())
         Comm1_unavailable(m_comm1->statusText());

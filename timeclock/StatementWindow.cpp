@@ -34,15 +34,11 @@ bool StatementWindow::load(const QList<RecordView *> &views)
         markUnusable();
         return false;
     }
-    for (RecordView *view : views) {
-        if (!view->open(m_store.get())) {
-            MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                             EmployeeDatabase::cannotOpenMessage(view->lastError()));
-            markUnusable();
-            return false;
-        }
-        m_views.append(view);
+    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), views)) {
+        markUnusable();
+        return false;
     }
+    m_views = views;
     return true;
 }
 

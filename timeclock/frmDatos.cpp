@@ -129,14 +129,8 @@ bool frmDatos::openViews()
     m_datDatos->bind(m_ui->txtHorario_0, QStringLiteral("HoraEntrada"));
     m_datDatos->bind(m_ui->txtHorario_1, QStringLiteral("HoraSalida"));
 
-    for (RecordView *view : {m_datDatos, m_datRegistro, m_datRegistroSalida}) {
-        if (!view->open(m_store.get())) {
-            MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                             EmployeeDatabase::cannotOpenMessage(view->lastError()));
-            return false;
-        }
-    }
-    return true;
+    return EmployeeDatabase::openViewsForWindow(this, m_store.get(),
+                                                {m_datDatos, m_datRegistro, m_datRegistroSalida});
 }
 
 void frmDatos::showClock()

@@ -58,11 +58,8 @@ frmTikora::frmTikora(QWidget *parent)
         return;
     m_datUsuario = new RecordView(Schema::datos(), RecordView::Access::ReadOnly, this);
     m_datUsuario->setObjectName(QStringLiteral("datUsuario"));
-    if (!m_datUsuario->open(m_store.get())) {
-        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                         EmployeeDatabase::cannotOpenMessage(m_datUsuario->lastError()));
+    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datUsuario}))
         return;
-    }
     m_tmrControl->start();
     m_loaded = true;
 }

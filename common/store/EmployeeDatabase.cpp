@@ -1,5 +1,7 @@
 #include "EmployeeDatabase.h"
 
+#include "RecordView.h"
+
 #include "DatabaseUrl.h"
 #include "Store.h"
 #include "platform/DriveMap.h"
@@ -86,6 +88,19 @@ QString EmployeeDatabase::cannotOpenMessage(const StoreError &error)
                           "La carpeta de la unidad A: se cambia con la clave A del grupo [drives] "
                           "del archivo de configuración Tikora.conf.")
         .arg(path(), error.message());
+}
+
+bool EmployeeDatabase::openViewsForWindow(QWidget *window, Store *store,
+                                          const QList<RecordView *> &views, const QString &title)
+{
+    for (RecordView *view : views) {
+        if (!view->open(store)) {
+            MessageBox::show(window, MessageBox::Icon::Critical, title,
+                             cannotOpenMessage(view->lastError()));
+            return false;
+        }
+    }
+    return true;
 }
 
 std::unique_ptr<Store> EmployeeDatabase::openForWindow(QWidget *window)
