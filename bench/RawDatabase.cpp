@@ -11,12 +11,6 @@
 
 namespace {
 
-int collate(void *, int lengthA, const void *a, int lengthB, const void *b)
-{
-    return TextCollation::compare(QStringView(static_cast<const QChar *>(a), lengthA / 2),
-                                  QStringView(static_cast<const QChar *>(b), lengthB / 2));
-}
-
 [[noreturn]] void die(const char *what, const QString &detail)
 {
     std::fprintf(stderr, "bench: %s: %s\n", what, qPrintable(detail));
@@ -31,8 +25,7 @@ RawDatabase::RawDatabase(const QString &path)
     if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         die("cannot open", path + QStringLiteral(": ") + lastError());
-    if (sqlite3_create_collation_v2(m_db, TextCollation::name(), SQLITE_UTF16, nullptr, &collate, nullptr)
-        != SQLITE_OK)
+    if (!TextCollation::registerOn(m_db))
         die("cannot register the collation", lastError());
     sqlite3_busy_timeout(m_db, 10000);
 }

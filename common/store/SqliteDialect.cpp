@@ -1,6 +1,7 @@
 #include "SqliteDialect.h"
 
 #include "Schema.h"
+#include "SqliteText.h"
 #include "StoreSql.h"
 #include "TextCollation.h"
 
@@ -41,10 +42,10 @@ QVariant columnValue(sqlite3_stmt *statement, int i)
                           sqlite3_column_bytes(statement, i));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
-    default: {
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, i));
-        return QString(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar)));
-    }
+    default:
+        // Read as the file holds it and converted here: SQLite's own conversion to
+        // UTF-16 allocated a buffer for every value of every row.
+        return SqliteText::toString(sqlite3_column_text(statement, i), sqlite3_column_bytes(statement, i));
     }
 }
 

@@ -186,6 +186,10 @@ bool Store::checkSchema(StoreError *error)
 
 QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst) const
 {
+    const QString shape = table.name + QLatin1Char('\n') + where + (onlyFirst ? u'1' : u'*');
+    const auto known = m_selectSql.constFind(shape);
+    if (known != m_selectSql.cend())
+        return *known;
     const QString key = m_dialect->keyColumn();
     QStringList columns{key};
     for (const FieldDef &field : table.fields)
@@ -197,6 +201,7 @@ QString Store::selectSql(const TableDef &table, const QString &where, bool onlyF
     sql += QStringLiteral(" ORDER BY ") + key;
     if (onlyFirst)
         sql += QStringLiteral(" LIMIT 1");
+    m_selectSql.insert(shape, sql);
     return sql;
 }
 

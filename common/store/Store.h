@@ -3,6 +3,7 @@
 #include "StoreError.h"
 #include "StoredRecord.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -100,4 +101,7 @@ private:
     int m_transactionDepth = 0;
     bool m_lost = false; // the last statement found the connection gone
     std::list<QSqlQuery> m_statements; // those of the transaction under way
+    // Reads are made again and again from the same few shapes, and writing one out
+    // took a third of a find.
+    mutable QHash<QString, QString> m_selectSql;
 };
