@@ -36,15 +36,15 @@ SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
     m_ui->txtDatos->hide();
-    LogList::prepare(m_ui->lstDatos);
+    m_log = new LogList(m_ui->lstDatos);
 
     m_ui->txtIPservidor->setText(ownAddress());
 
     datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
     m_store = EmployeeDatabase::openForWindow(this);
-    if (m_store && datDatos->open(m_store.get())) {
-        datDatos->bind(m_ui->txtDatos, nombreField);
-    } else {
+    // The name is read from the record, not through the hidden name field: laying
+    // out a field's text at every find cost more than the find.
+    if (!m_store || !datDatos->open(m_store.get())) {
         // Without the database no request could be answered: better that clients
         // find nobody listening than wait for answers that never come.
         const QString reason = m_store ? datDatos->lastError().message()
@@ -130,7 +130,7 @@ void SERVIDOR::answerRequest()
         log(QStringLiteral("[Error de la base de datos: %1]").arg(datDatos->lastError().message()));
         return;
     }
-    const QString name = datDatos->NoMatch() ? notFoundAnswer() : m_ui->txtDatos->text();
+    const QString name = datDatos->NoMatch() ? notFoundAnswer() : datDatos->Fields(nombreField);
     const QByteArray answer = Windows1252::fromText(name);
     if (!answer.isEmpty())
         m_client->write(answer);
@@ -161,7 +161,7 @@ void SERVIDOR::closeSocket()
 
 void SERVIDOR::log(const QString &line)
 {
-    LogList::append(m_ui->lstDatos, line);
+    m_log->append(line);
 }
 
 QString SERVIDOR::ownAddress()

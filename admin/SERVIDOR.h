@@ -11,6 +11,7 @@
 class QCloseEvent;
 class QTcpServer;
 
+class LogList;
 class RecordView;
 class Store;
 
@@ -53,6 +54,7 @@ private:
     std::unique_ptr<Ui::SERVIDOR> m_ui;
     std::unique_ptr<Store> m_store;
     RecordView *datDatos = nullptr;
+    LogList *m_log = nullptr;
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;
     quint16 m_port;

@@ -22,7 +22,7 @@ cliente::cliente(QWidget *parent)
     m_ui->txtPuerto->hide();
     m_ui->Label2->hide();
     m_ui->Label3->hide();
-    LogList::prepare(m_ui->lstDatos);
+    m_log = new LogList(m_ui->lstDatos);
 
     m_ui->txtIPservidor->setText(m_remoteHost);
     m_ui->txtPuerto->setText(QString::number(queryPort));
@@ -125,5 +125,5 @@ void cliente::closeSocket()
 
 void cliente::log(const QString &line)
 {
-    LogList::append(m_ui->lstDatos, line);
+    m_log->append(line);
 }

@@ -8,6 +8,8 @@
 class QCloseEvent;
 class QKeyEvent;
 
+class LogList;
+
 namespace Ui {
 class cliente;
 }
@@ -38,6 +40,7 @@ private:
 
     std::unique_ptr<Ui::cliente> m_ui;
     QTcpSocket *Winsock2;
+    LogList *m_log = nullptr;
     QString m_remoteHost;
     bool m_closingOurselves = false;
 };

@@ -5,40 +5,63 @@
 
 namespace {
 constexpr int fullLineRole = Qt::UserRole;
-const char *const drawingHeldProperty = "tikoraLogDrawingHeld";
 }
 
-void LogList::prepare(QListWidget *list)
+LogList::LogList(QListWidget *list)
+    : QObject(list)
+    , m_list(list)
+    , m_flushTimer(new QTimer(this))
 {
     // Every line is one line high; measuring each of thousands of lines would
-    // slow every addition.
-    list->setUniformItemSizes(true);
-    // The list lays out all its lines again after each added line; in batches
-    // that costs a batch per turn of the event loop, not the whole log, however
-    // long the log has grown.
-    list->setLayoutMode(QListView::Batched);
-    list->setBatchSize(64);
+    // slow every layout.
+    m_list->setUniformItemSizes(true);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(drawInterval);
+    connect(m_flushTimer, &QTimer::timeout, this, &LogList::flush);
 }
 
-void LogList::append(QListWidget *list, const QString &line)
+void LogList::append(const QString &line)
 {
-    auto *item = new QListWidgetItem(shownText(line));
-    if (item->text() != line)
-        item->setData(fullLineRole, line);
-    list->addItem(item);
-    // Drawing the visible lines, and laying out every line of the list again for
-    // the scroll to the end, cost a hundred times more than adding one, and a busy
-    // peer adds two lines per request: lines that come close together are laid
-    // out, scrolled to and drawn together, once per drawInterval.
-    if (list->property(drawingHeldProperty).toBool())
+    m_waiting << line;
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start();
+}
+
+void LogList::flush()
+{
+    m_flushTimer->stop();
+    if (m_waiting.isEmpty())
         return;
-    list->setProperty(drawingHeldProperty, true);
-    list->setUpdatesEnabled(false);
-    QTimer::singleShot(drawInterval, list, [list] {
-        list->setProperty(drawingHeldProperty, false);
-        list->scrollToBottom();
-        list->setUpdatesEnabled(true);
-    });
+    m_list->setUpdatesEnabled(false);
+    // Inserted as one block of rows: row by row, the list's model told its view
+    // and selection of every row on its own.
+    QStringList shown;
+    shown.reserve(m_waiting.size());
+    for (const QString &line : std::as_const(m_waiting))
+        shown << shownText(line);
+    const int first = m_list->count();
+    m_list->addItems(shown);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i) != m_waiting.at(i))
+            m_list->item(first + int(i))->setData(fullLineRole, m_waiting.at(i));
+    }
+    m_waiting.clear();
+    if (m_list->count() > keptLines)
+        m_list->model()->removeRows(0, m_list->count() - keptLines);
+    m_list->scrollToBottom();
+    m_list->setUpdatesEnabled(true);
+}
+
+QStringList LogList::lines() const
+{
+    QStringList all;
+    all.reserve(m_list->count() + m_waiting.size());
+    for (int i = 0; i < m_list->count(); ++i)
+        all << fullLine(m_list->item(i));
+    all << m_waiting;
+    if (all.size() > keptLines)
+        all.remove(0, all.size() - keptLines);
+    return all;
 }
 
 QString LogList::fullLine(const QListWidgetItem *item)

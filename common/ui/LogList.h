@@ -1,27 +1,50 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
 class QListWidget;
 class QListWidgetItem;
+class QTimer;
 
-// The on-screen logs of the network windows. A line far longer than anything a
-// person types (a flood of bytes from a broken or hostile peer) is shown cut
-// short, since laying out a line of a million characters at every repaint would
-// freeze the window, and control characters are shown as visible symbols; the
-// item still holds the whole line as it came.
-class LogList
+// The on-screen log of a network window, a child of its list. A line far longer
+// than anything a person types (a flood of bytes from a broken or hostile peer)
+// is shown cut short, since laying out a line of a million characters at every
+// repaint would freeze the window, and control characters are shown as visible
+// symbols; the item still holds the whole line as it came.
+//
+// Lines are added to the list in batches, at most once per drawInterval: each
+// addition makes the list measure a line, lay itself out again and scroll, which
+// cost several times a whole request of a busy peer.
+class LogList : public QObject
 {
+    Q_OBJECT
+
 public:
     static constexpr qsizetype shownLength = 500;
-    // How long a new line may wait to be drawn, so that a burst of lines costs one
-    // repaint: under two frames.
+    // How long a new line may wait to be shown: under two frames.
     static constexpr std::chrono::milliseconds drawInterval{30};
+    // The list keeps the newest lines only: it lays all of them out again after
+    // every addition, so a log left to grow all day would end up taking all the
+    // time there is.
+    static constexpr int keptLines = 10000;
 
-    static void prepare(QListWidget *list);
-    static void append(QListWidget *list, const QString &line);
+    explicit LogList(QListWidget *list);
+
+    void append(const QString &line);
+    // Adds the waiting lines to the list now.
+    void flush();
+    // Every line still kept, whole, whether already in the list or still waiting.
+    QStringList lines() const;
+
     static QString fullLine(const QListWidgetItem *item);
     static QString shownText(const QString &line);
+
+private:
+    QListWidget *m_list;
+    QTimer *m_flushTimer;
+    QStringList m_waiting;
 };

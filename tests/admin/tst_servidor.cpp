@@ -147,11 +147,7 @@ SERVIDOR *TestServidor::openWindow(quint16 port)
 
 QStringList TestServidor::logLines() const
 {
-    QStringList lines;
-    const auto *list = m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
-    for (int i = 0; i < list->count(); ++i)
-        lines << LogList::fullLine(list->item(i));
-    return lines;
+    return m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
 }
 
 std::unique_ptr<QTcpSocket> TestServidor::connectPeer()
@@ -411,7 +407,9 @@ void TestServidor::badRequestsAreSurvived()
     }, 60000));
     QCOMPARE(logged, Windows1252::toText(request));
     // What the window draws stays short enough to repaint at once.
-    const auto *list = m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
+    list->findChild<LogList *>()->flush();
+    QCOMPARE(list->count(), int(logLines().size()));
     for (int i = 0; i < list->count(); ++i)
         QVERIFY(list->item(i)->text().size() < LogList::shownLength + 40);
     QCOMPARE(answers, notFound.repeated(arrivals));

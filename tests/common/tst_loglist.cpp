@@ -12,6 +12,8 @@ class TestLogList : public QObject
 private Q_SLOTS:
     void shownAndKept_data();
     void shownAndKept();
+    void linesWaitForOneBatch();
+    void keepsTheNewestLines();
 };
 
 void TestLogList::shownAndKept_data()
@@ -42,13 +44,63 @@ void TestLogList::shownAndKept()
     QFETCH(QString, shown);
 
     QListWidget list;
-    LogList::prepare(&list);
-    LogList::append(&list, QStringLiteral("antes"));
-    LogList::append(&list, line);
+    auto *log = new LogList(&list);
+    log->append(QStringLiteral("antes"));
+    log->append(line);
+    log->flush();
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(1)->text(), shown);
     QCOMPARE(LogList::fullLine(list.item(1)), line);
     QCOMPARE(LogList::fullLine(list.item(0)), QStringLiteral("antes"));
+}
+
+// A burst of lines reaches the list together, in order, after the event loop
+// has run; none is lost in between, and the list ends scrolled to the last one.
+void TestLogList::linesWaitForOneBatch()
+{
+    QListWidget list;
+    list.resize(200, 80);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto *log = new LogList(&list);
+    QStringList expected;
+    for (int i = 0; i < 50; ++i) {
+        expected << QStringLiteral("Numero de control:%1").arg(i);
+        log->append(expected.last());
+    }
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(log->lines(), expected);
+
+    QTRY_COMPARE(list.count(), 50);
+    QCOMPARE(log->lines(), expected);
+    QVERIFY(list.visualItemRect(list.item(49)).intersects(list.viewport()->rect()));
+    QVERIFY(!list.visualItemRect(list.item(0)).intersects(list.viewport()->rect()));
+
+    log->append(QStringLiteral("[Cliente Desconectado]"));
+    QCOMPARE(log->lines().size(), 51);
+    QTRY_COMPARE(list.count(), 51);
+    QCOMPARE(LogList::fullLine(list.item(50)), QStringLiteral("[Cliente Desconectado]"));
+}
+
+void TestLogList::keepsTheNewestLines()
+{
+    QListWidget list;
+    auto *log = new LogList(&list);
+    const int extra = 5;
+    for (int i = 0; i < LogList::keptLines + extra; ++i)
+        log->append(QString::number(i));
+    QCOMPARE(log->lines().size(), LogList::keptLines);
+    QCOMPARE(log->lines().first(), QString::number(extra));
+    log->flush();
+    QCOMPARE(list.count(), LogList::keptLines);
+    QCOMPARE(list.item(0)->text(), QString::number(extra));
+    QCOMPARE(list.item(LogList::keptLines - 1)->text(), QString::number(LogList::keptLines + extra - 1));
+
+    log->append(QStringLiteral("[Cliente Desconectado]"));
+    log->flush();
+    QCOMPARE(list.count(), LogList::keptLines);
+    QCOMPARE(list.item(0)->text(), QString::number(extra + 1));
+    QCOMPARE(log->lines().last(), QStringLiteral("[Cliente Desconectado]"));
 }
 
 TIKORA_TEST_MAIN(TestLogList)

@@ -106,11 +106,7 @@ cliente *TestQueryService::openClient()
 
 QStringList TestQueryService::logOf(QWidget *window)
 {
-    QStringList lines;
-    const auto *list = window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
-    for (int i = 0; i < list->count(); ++i)
-        lines << LogList::fullLine(list->item(i));
-    return lines;
+    return window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
 }
 
 QLineEdit *TestQueryService::edit(QWidget *window, const char *name)

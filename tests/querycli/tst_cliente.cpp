@@ -116,11 +116,7 @@ void TestCliente::cleanup()
 
 QStringList TestCliente::logLines() const
 {
-    QStringList lines;
-    const auto *list = m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
-    for (int i = 0; i < list->count(); ++i)
-        lines << LogList::fullLine(list->item(i));
-    return lines;
+    return m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
 }
 
 void TestCliente::pressConectar(const QString &address)
