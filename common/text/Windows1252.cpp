@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -128,6 +129,21 @@ QString decodeBySystem(QByteArrayView bytes)
     return text;
 }
 
+// Where the code page is Latin-1 (all but 0x80..0x9F) the two are one and the
+// same, and most texts never leave it; opening the system's codec for every
+// request and answer cost more than the rest of the conversion.
+bool isLatin1Part(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
+    });
+}
+
+bool isLatin1Part(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80 || uchar(c) >= 0xA0; });
+}
+
 } // namespace
 
 bool Windows1252::hasSystemCodec()
@@ -139,11 +155,15 @@ bool Windows1252::hasSystemCodec()
 
 QByteArray Windows1252::fromText(QStringView text)
 {
+    if (isLatin1Part(text))
+        return text.toLatin1();
     return hasSystemCodec() ? encodeBySystem(text) : fromTextByTable(text);
 }
 
 QString Windows1252::toText(QByteArrayView bytes)
 {
+    if (isLatin1Part(bytes))
+        return QString::fromLatin1(bytes);
     return hasSystemCodec() ? decodeBySystem(bytes) : toTextByTable(bytes);
 }
 
