@@ -25,8 +25,10 @@ class LogList : public QObject
 
 public:
     static constexpr qsizetype shownLength = 500;
-    // How long a new line may wait to be shown: under two frames.
-    static constexpr std::chrono::milliseconds drawInterval{30};
+    // How long a new line may wait to be shown. Ten times a second is faster than
+    // anyone reads a log, and each batch costs a layout and a repaint of the list,
+    // a few milliseconds however few lines it brings.
+    static constexpr std::chrono::milliseconds drawInterval{100};
     // The list keeps the newest lines only: it lays all of them out again after
     // every addition, so a log left to grow all day would end up taking all the
     // time there is.
