@@ -120,6 +120,7 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
     const int step = sqlite3_step(statement);
     if (step == SQLITE_ROW) {
         record->key = sqlite3_column_int64(statement, 0);
+        record->values.reserve(table.fields.size());
         for (int i = 0; i < table.fields.size(); ++i)
             record->values.insert(table.fields.at(i).name, columnValue(statement, i + 1));
     }

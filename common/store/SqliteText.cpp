@@ -46,6 +46,13 @@ qsizetype SqliteText::toUtf16(const unsigned char *bytes, qsizetype size, char16
 
 QString SqliteText::toString(const unsigned char *bytes, qsizetype size)
 {
+    // Most stored texts are plain ASCII, where both readings are Latin-1's; the
+    // check has no early exit so that it runs many bytes at a time.
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        high |= bytes[i];
+    if (high < 0x80)
+        return QString::fromLatin1(reinterpret_cast<const char *>(bytes), size);
     QString text(size, Qt::Uninitialized);
     const qsizetype length = toUtf16(bytes, size, reinterpret_cast<char16_t *>(text.data()));
     text.truncate(length);
