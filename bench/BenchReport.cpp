@@ -260,6 +260,15 @@ void BenchReport::addQueries()
     add({QStringLiteral("4"), QStringLiteral("TCP query round trips, 10k employees"),
          number(*server, 0) + QStringLiteral("/s"), number(*echo, 0) + QStringLiteral("/s echo"), ratio,
          QStringLiteral("≥ 0.5×"), ratio >= 0.5});
+    const auto rawFind = counter(QStringLiteral("query/rawfind"), QStringLiteral("items_per_second"));
+    if (!rawFind) {
+        missing(QStringLiteral("query/rawfind"));
+        return;
+    }
+    add({QStringLiteral("4"), QStringLiteral("TCP query round trips, against echo and one raw find"),
+         number(*server, 0) + QStringLiteral("/s"),
+         number(*rawFind, 0) + QStringLiteral("/s raw (") + number(*rawFind / *echo, 2) + QStringLiteral("× echo)"),
+         *server / *rawFind, QStringLiteral("for reference"), true, true});
 }
 
 void BenchReport::addSerial()
@@ -325,7 +334,7 @@ QString BenchReport::plainTable() const
     for (const Row &row : m_rows) {
         lines << QStringList{row.figure, row.what, row.measured, row.baseline,
                              row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
-                             row.goal, row.met ? QStringLiteral("yes") : QStringLiteral("NO")};
+                             row.goal, row.reference ? QStringLiteral("—") : row.met ? QStringLiteral("yes") : QStringLiteral("NO")};
     }
     QList<qsizetype> widths(headers.size(), 0);
     for (const QStringList &line : lines) {
@@ -356,7 +365,7 @@ QString BenchReport::markdownTable() const
         text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
                     .arg(row.figure, row.what, row.measured, row.baseline,
                          row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
-                         row.goal, row.met ? QStringLiteral("yes") : QStringLiteral("**no**"));
+                         row.goal, row.reference ? QStringLiteral("—") : row.met ? QStringLiteral("yes") : QStringLiteral("**no**"));
     }
     return text;
 }

@@ -22,6 +22,8 @@ public:
         std::optional<double> ratio;
         QString goal;
         bool met = false;
+        // A figure shown to explain another, with no goal of its own.
+        bool reference = false;
     };
 
     explicit BenchReport(const QString &resultsDir);

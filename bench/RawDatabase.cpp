@@ -101,3 +101,9 @@ int RawDatabase::Statement::readText16(int column) const
     const void *text = sqlite3_column_text16(m_statement, column);
     return text ? sqlite3_column_bytes16(m_statement, column) / 2 : 0;
 }
+
+QString RawDatabase::Statement::text16(int column) const
+{
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
+    return text ? QString(text, sqlite3_column_bytes16(m_statement, column) / 2) : QString();
+}

@@ -42,6 +42,7 @@ public:
         int columnCount() const;
         // Reads the column as UTF-16, as the Qt layer does, and returns its length.
         int readText16(int column) const;
+        QString text16(int column) const;
 
     private:
         RawDatabase &m_db;

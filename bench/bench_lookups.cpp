@@ -6,6 +6,7 @@
 #include "BenchOptions.h"
 #include "EchoServer.h"
 #include "PseudoTerminal.h"
+#include "RawQueryServer.h"
 #include "SampleDatabases.h"
 #include "TestEnvironment.h"
 
@@ -105,6 +106,18 @@ void echoRoundTrips(benchmark::State &state)
     }
     const QList<QByteArray> requests = wireTexts(employees.numCons);
     roundTrips(state, server.port(), requests, requests);
+}
+
+// Figure 4, a second baseline for reference: the echo server with one raw find
+// per request, the least any query server over this file can do.
+void rawFindRoundTrips(benchmark::State &state)
+{
+    RawQueryServer server(EmployeeDatabase::path());
+    if (!server.listen()) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    roundTrips(state, server.port(), wireTexts(employees.numCons), wireTexts(employees.names));
 }
 
 // Figure 4: the query server window, shown, its log list growing as in use.
@@ -214,6 +227,7 @@ int main(int argc, char **argv)
     employees = SampleDatabases::createEmployees(EmployeeDatabase::path(), options.serviceEmployees());
 
     benchmark::RegisterBenchmark("query/echo", echoRoundTrips)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("query/rawfind", rawFindRoundTrips)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("query/server", queryServerRoundTrips)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("serial/desk", deskLookups)
         ->Unit(benchmark::kMillisecond)
