@@ -250,9 +250,11 @@ void BenchReport::addPassword()
 
 void BenchReport::addQueries()
 {
-    const auto server = counter(QStringLiteral("query/server"), QStringLiteral("items_per_second"));
-    const auto echo = counter(QStringLiteral("query/echo"), QStringLiteral("items_per_second"));
-    if (!server || !echo) {
+    const QString turns = QStringLiteral("query/turns");
+    const auto server = counter(turns, QStringLiteral("server_per_second"));
+    const auto echo = counter(turns, QStringLiteral("echo_per_second"));
+    const auto rawFind = counter(turns, QStringLiteral("rawfind_per_second"));
+    if (!server || !echo || !rawFind) {
         missing(QStringLiteral("query"));
         return;
     }
@@ -260,11 +262,6 @@ void BenchReport::addQueries()
     add({QStringLiteral("4"), QStringLiteral("TCP query round trips, 10k employees"),
          number(*server, 0) + QStringLiteral("/s"), number(*echo, 0) + QStringLiteral("/s echo"), ratio,
          QStringLiteral("≥ 0.5×"), ratio >= 0.5});
-    const auto rawFind = counter(QStringLiteral("query/rawfind"), QStringLiteral("items_per_second"));
-    if (!rawFind) {
-        missing(QStringLiteral("query/rawfind"));
-        return;
-    }
     add({QStringLiteral("4"), QStringLiteral("TCP query round trips, against echo and one raw find"),
          number(*server, 0) + QStringLiteral("/s"),
          number(*rawFind, 0) + QStringLiteral("/s raw (") + number(*rawFind / *echo, 2) + QStringLiteral("× echo)"),

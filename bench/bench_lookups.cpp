@@ -17,6 +17,7 @@
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
 #include "text/Windows1252.h"
+#include "ui/LogList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,12 +26,14 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -58,36 +61,6 @@ bool runUntil(Condition done, int deadlineMs = 5000)
     return true;
 }
 
-// One round trip after another on one connection: a request out, then the
-// event loop runs until the whole expected answer is in.
-void roundTrips(benchmark::State &state, quint16 port, const QList<QByteArray> &requests,
-                const QList<QByteArray> &answers)
-{
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, port);
-    if (!runUntil([&] { return client.state() == QAbstractSocket::ConnectedState; })) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
-    qsizetype i = 0;
-    for (auto _ : state) {
-        const qsizetype n = i++ % requests.size();
-        client.write(requests.at(n));
-        const qsizetype expected = answers.at(n).size();
-        if (!runUntil([&] { return client.bytesAvailable() >= expected; })) {
-            state.SkipWithError("no answer");
-            break;
-        }
-        if (client.readAll() != answers.at(n)) {
-            state.SkipWithError("a wrong answer");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
-    client.disconnectFromHost();
-    runUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; });
-}
-
 QList<QByteArray> wireTexts(const QStringList &texts)
 {
     QList<QByteArray> bytes;
@@ -96,42 +69,96 @@ QList<QByteArray> wireTexts(const QStringList &texts)
     return bytes;
 }
 
-// Figure 4, baseline.
-void echoRoundTrips(benchmark::State &state)
+// One client's connection to one of the servers of figure 4, and its tally.
+struct Lane
 {
-    EchoServer server;
-    if (!server.listen()) {
-        state.SkipWithError("cannot listen");
-        return;
-    }
-    const QList<QByteArray> requests = wireTexts(employees.numCons);
-    roundTrips(state, server.port(), requests, requests);
+    const char *name;
+    QTcpSocket *client;
+    const QList<QByteArray> *answers;
+    qsizetype next = 0;
+    qint64 trips = 0;
+    Clock::duration spent{};
+};
+
+// A request out, then the event loop runs until the whole expected answer is in.
+bool roundTrip(Lane &lane, const QList<QByteArray> &requests)
+{
+    const qsizetype n = lane.next++ % requests.size();
+    lane.client->write(requests.at(n));
+    const qsizetype expected = lane.answers->at(n).size();
+    if (!runUntil([&] { return lane.client->bytesAvailable() >= expected; }))
+        return false;
+    ++lane.trips;
+    return lane.client->readAll() == lane.answers->at(n);
 }
 
-// Figure 4, a second baseline for reference: the echo server with one raw find
-// per request, the least any query server over this file can do.
-void rawFindRoundTrips(benchmark::State &state)
+bool connectLane(QTcpSocket &client, quint16 port)
 {
-    RawQueryServer server(EmployeeDatabase::path());
-    if (!server.listen()) {
-        state.SkipWithError("cannot listen");
-        return;
-    }
-    roundTrips(state, server.port(), wireTexts(employees.numCons), wireTexts(employees.names));
+    client.connectToHost(QHostAddress::LocalHost, port);
+    return runUntil([&] { return client.state() == QAbstractSocket::ConnectedState; });
 }
 
-// Figure 4: the query server window, shown, its log list growing as in use.
-void queryServerRoundTrips(benchmark::State &state)
+// Figure 4: round trips to the query server window (shown, its log list growing
+// as in use), to the echo server, and, for reference, to the echo server with one
+// raw find per request. The three take turns, a fifth of a second each: the load
+// of the rest of the machine drifts from one second to the next, and measured one
+// after the other, a busy second could halve one figure and not the others.
+void queryRoundTrips(benchmark::State &state)
 {
+    EchoServer echo;
+    RawQueryServer raw(EmployeeDatabase::path());
     auto *window = new SERVIDOR(0);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window) || !window->isListening()) {
-        state.SkipWithError("the query server is not listening");
-        delete window;
+    const std::unique_ptr<SERVIDOR> owner(window);
+    if (!echo.listen() || !raw.listen() || !QTest::qWaitForWindowExposed(window)
+        || !window->isListening()) {
+        state.SkipWithError("a server is not listening");
         return;
     }
-    roundTrips(state, window->port(), wireTexts(employees.numCons), wireTexts(employees.names));
-    delete window;
+    const auto *list = window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
+    const auto *log = list->findChild<LogList *>();
+    const QList<QByteArray> requests = wireTexts(employees.numCons);
+    const QList<QByteArray> names = wireTexts(employees.names);
+    QTcpSocket echoClient;
+    QTcpSocket rawClient;
+    QTcpSocket serverClient;
+    if (!connectLane(echoClient, echo.port()) || !connectLane(rawClient, raw.port())
+        || !connectLane(serverClient, window->port())) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    Lane lanes[] = {{"echo", &echoClient, &requests},
+                    {"rawfind", &rawClient, &names},
+                    {"server", &serverClient, &names}};
+    Lane &server = lanes[2];
+    const auto turn = std::chrono::milliseconds(200);
+    for (auto _ : state) {
+        Clock::duration serverTurn{};
+        for (Lane &lane : lanes) {
+            const Clock::time_point start = Clock::now();
+            while (Clock::now() - start < turn) {
+                if (!roundTrip(lane, requests)) {
+                    state.SkipWithError(lane.name);
+                    return;
+                }
+            }
+            // The server's turn ends once its log has drawn what the turn added, so
+            // that no other turn pays for it.
+            if (&lane == &server) {
+                runUntil([&] { return log->lines().size() == list->count(); });
+                QCoreApplication::processEvents();
+            }
+            const Clock::duration spent = Clock::now() - start;
+            lane.spent += spent;
+            if (&lane == &server)
+                serverTurn = spent;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(serverTurn).count());
+    }
+    for (const Lane &lane : lanes) {
+        state.counters[std::string(lane.name) + "_per_second"]
+            = double(lane.trips) / std::chrono::duration<double>(lane.spent).count();
+    }
 }
 
 // Figure 5: names sent as the kiosk sends them, one character per write at
@@ -226,9 +253,10 @@ int main(int argc, char **argv)
     wake.start(100);
     employees = SampleDatabases::createEmployees(EmployeeDatabase::path(), options.serviceEmployees());
 
-    benchmark::RegisterBenchmark("query/echo", echoRoundTrips)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("query/rawfind", rawFindRoundTrips)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("query/server", queryServerRoundTrips)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("query/turns", queryRoundTrips)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(options.quick ? 4 : 15);
     benchmark::RegisterBenchmark("serial/desk", deskLookups)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()

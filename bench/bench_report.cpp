@@ -50,10 +50,12 @@ QString document(const BenchReport &report, const QString &mode, const QString &
    minimum recommended for Argon2id (19 MiB, two passes, one lane).
 4. Round trips, one after another, of one client on loopback to the query server window
    (shown, offscreen, on a free port, with its log list) over a file of 10k employees,
-   against an echo server made of the same Qt sockets, both on one event loop. For
+   against an echo server made of the same Qt sockets, all on one event loop. For
    reference, the same round trips to that echo server with one raw find per request
    added: the prepared, indexed `SELECT` of figure 1 on the same file, every column
-   read, the name written back; no window and no log.
+   read, the name written back; no window and no log. The three take turns, a fifth of
+   a second each, the server's turn lasting until its log has drawn, so that a change
+   in the machine's load weighs on all three alike.
 5. A name written to a pseudo-terminal one character per write at 9600 baud, to the
    serial lookup desk of `Administrador`: the time from the write of the last character
    until the desk has shown the name and found the employee, against the quiet gap that
