@@ -22,6 +22,9 @@ LogList::LogList(QListWidget *list)
 
 void LogList::append(const QString &line)
 {
+    // A flood between two batches keeps no more lines waiting than the list keeps.
+    if (m_waiting.size() == keptLines)
+        m_waiting.removeFirst();
     m_waiting << line;
     if (!m_flushTimer->isActive())
         m_flushTimer->start();
@@ -33,6 +36,11 @@ void LogList::flush()
     if (m_waiting.isEmpty())
         return;
     m_list->setUpdatesEnabled(false);
+    // The oldest lines go before the new ones come, so that none is laid out only
+    // to be dropped.
+    const int excess = m_list->count() + int(m_waiting.size()) - keptLines;
+    if (excess > 0)
+        m_list->model()->removeRows(0, excess);
     // Inserted as one block of rows: row by row, the list's model told its view
     // and selection of every row on its own.
     QStringList shown;
@@ -46,8 +54,6 @@ void LogList::flush()
             m_list->item(first + int(i))->setData(fullLineRole, m_waiting.at(i));
     }
     m_waiting.clear();
-    if (m_list->count() > keptLines)
-        m_list->model()->removeRows(0, m_list->count() - keptLines);
     m_list->scrollToBottom();
     m_list->setUpdatesEnabled(true);
 }
