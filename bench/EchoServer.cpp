@@ -29,10 +29,15 @@ void EchoServer::acceptClient()
         return;
     socket->setParent(this);
     m_client = socket;
-    connect(socket, &QTcpSocket::readyRead, this, [socket] {
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         const QByteArray bytes = socket->readAll();
         if (!bytes.isEmpty())
-            socket->write(bytes);
+            socket->write(answer(bytes));
     });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+QByteArray EchoServer::answer(const QByteArray &request)
+{
+    return request;
 }

@@ -6,8 +6,9 @@
 
 class QTcpServer;
 
-// The least a query server can do: one client at a time, every read written
-// straight back. Sockets and listening as the query server window has them.
+// The least a query server can do: one client at a time, every read answered
+// at once, here with the same bytes. Sockets and listening as the query server
+// window has them.
 class EchoServer : public QObject
 {
     Q_OBJECT
@@ -17,6 +18,10 @@ public:
 
     bool listen(); // on any free port
     quint16 port() const;
+
+protected:
+    // What is written back for one read.
+    virtual QByteArray answer(const QByteArray &request);
 
 private:
     void acceptClient();
