@@ -42,8 +42,6 @@ SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
 
     datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
     m_store = EmployeeDatabase::openForWindow(this);
-    // The name is read from the record, not through the hidden name field: laying
-    // out a field's text at every find cost more than the find.
     if (!m_store || !datDatos->open(m_store.get())) {
         // Without the database no request could be answered: better that clients
         // find nobody listening than wait for answers that never come.
@@ -130,6 +128,8 @@ void SERVIDOR::answerRequest()
         log(QStringLiteral("[Error de la base de datos: %1]").arg(datDatos->lastError().message()));
         return;
     }
+    // The name is read from the record, not through the hidden name field: laying
+    // out a field's text at every find cost more than the find.
     const QString name = datDatos->NoMatch() ? notFoundAnswer() : datDatos->Fields(nombreField);
     const QByteArray answer = Windows1252::fromText(name);
     if (!answer.isEmpty())

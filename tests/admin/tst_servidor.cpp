@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 #include "SERVIDOR.h"
 #include "TestEnvironment.h"
+#include "WindowLog.h"
 #include "store/Store.h"
 #include "mdiAdministrador.h"
 #include "text/Windows1252.h"
@@ -147,7 +148,7 @@ SERVIDOR *TestServidor::openWindow(quint16 port)
 
 QStringList TestServidor::logLines() const
 {
-    return m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
+    return windowLog(m_window);
 }
 
 std::unique_ptr<QTcpSocket> TestServidor::connectPeer()

@@ -1,12 +1,11 @@
 #include "DatabaseFixture.h"
 #include "SERVIDOR.h"
 #include "TestEnvironment.h"
+#include "WindowLog.h"
 #include "cliente.h"
-#include "ui/LogList.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -106,7 +105,7 @@ cliente *TestQueryService::openClient()
 
 QStringList TestQueryService::logOf(QWidget *window)
 {
-    return window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
+    return windowLog(window);
 }
 
 QLineEdit *TestQueryService::edit(QWidget *window, const char *name)

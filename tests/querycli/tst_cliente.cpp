@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
+#include "WindowLog.h"
 #include "cliente.h"
 #include "text/Windows1252.h"
-#include "ui/LogList.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -116,7 +116,7 @@ void TestCliente::cleanup()
 
 QStringList TestCliente::logLines() const
 {
-    return m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
+    return windowLog(m_window.get());
 }
 
 void TestCliente::pressConectar(const QString &address)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/LogList.h"
+
+#include <QListWidget>
+#include <QStringList>
+
+// Every line a network window has logged, whole, whether already in its list or
+// still waiting to be shown.
+inline QStringList windowLog(const QWidget *window)
+{
+    return window->findChild<QListWidget *>(QStringLiteral("lstDatos"))->findChild<LogList *>()->lines();
+}
