@@ -51,6 +51,9 @@ public:
                              const TableDef &table, StoredRecord *record, QSqlError *error);
     // Drops whatever the dialect keeps prepared, before the connection closes.
     virtual void releaseStatements() {}
+    // True when the statements of a write, BEGIN and COMMIT among them, may stay
+    // prepared from one transaction to the next.
+    virtual bool keepsWritesPrepared() const { return false; }
 
     // The hidden column that gives the table's order.
     virtual QString keyColumn() const = 0;

@@ -84,6 +84,13 @@ void SqliteDialect::releaseStatements()
     m_selects.clear();
 }
 
+bool SqliteDialect::keepsWritesPrepared() const
+{
+    // Parsing BEGIN, the INSERT and COMMIT again cost more than the rest of a
+    // registration's own work; a prepared statement follows a changed schema by itself.
+    return true;
+}
+
 bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                                 const TableDef &table, StoredRecord *record, QSqlError *error)
 {

@@ -31,6 +31,7 @@ public:
     bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                      const TableDef &table, StoredRecord *record, QSqlError *error) override;
     void releaseStatements() override;
+    bool keepsWritesPrepared() const override;
     QString keyColumn() const override;
     QString textEquals(const QString &quotedField) const override;
     QStringList beginWrite(bool lockWriters) const override;

@@ -42,7 +42,7 @@ Store::Store(const QString &location)
 
 Store::~Store()
 {
-    m_dialect->releaseStatements();
+    releaseStatements();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen())
@@ -88,7 +88,7 @@ bool Store::reconnectIfLost(StoreError *error)
     if (!m_lost)
         return true;
     QSqlDatabase db = connection();
-    m_dialect->releaseStatements();
+    releaseStatements();
     db.close();
     if (!db.open()) {
         unreachable(db, error);
@@ -349,17 +349,55 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
 bool Store::execute(const QString &sql, const QVariantList &bindings, const QString &table,
                     StoreError *error)
 {
-    // The statement stays alive until its transaction ends: PostgreSQL refuses to
-    // drop a prepared statement inside a transaction that a failure has aborted.
-    m_statements.emplace_back(connection());
-    QSqlQuery &query = m_statements.back();
-    if (!query.prepare(sql))
-        return failed(query, table, error);
-    for (const QVariant &value : bindings)
-        query.addBindValue(value);
-    if (!query.exec())
-        return failed(query, table, error);
+    QSqlQuery *query = nullptr;
+    if (m_dialect->keepsWritesPrepared()) {
+        query = preparedWrite(sql, table, error);
+        if (!query)
+            return false;
+    } else if (bindings.isEmpty()) {
+        // BEGIN and COMMIT cannot be prepared on a server.
+        m_statements.emplace_back(connection());
+        if (!m_statements.back().exec(sql))
+            return failed(m_statements.back(), table, error);
+        return true;
+    } else {
+        // The statement stays alive until its transaction ends: PostgreSQL refuses
+        // to drop a prepared statement inside a transaction that a failure has aborted.
+        m_statements.emplace_back(connection());
+        query = &m_statements.back();
+        if (!query->prepare(sql))
+            return failed(*query, table, error);
+    }
+    for (int i = 0; i < bindings.size(); ++i)
+        query->bindValue(i, bindings.at(i));
+    if (!query->exec())
+        return failed(*query, table, error);
     return true;
+}
+
+QSqlQuery *Store::preparedWrite(const QString &sql, const QString &table, StoreError *error)
+{
+    const auto found = m_preparedWrites.find(sql);
+    if (found != m_preparedWrites.end())
+        return &found->second;
+    // Writes come in a few shapes, but an odd caller must not grow the cache without end.
+    constexpr std::size_t keptWrites = 64;
+    if (m_preparedWrites.size() >= keptWrites)
+        m_preparedWrites.clear();
+    const auto added = m_preparedWrites.try_emplace(sql, connection()).first;
+    if (!added->second.prepare(sql)) {
+        failed(added->second, table, error);
+        m_preparedWrites.erase(added);
+        return nullptr;
+    }
+    return &added->second;
+}
+
+void Store::releaseStatements()
+{
+    m_statements.clear();
+    m_preparedWrites.clear();
+    m_dialect->releaseStatements();
 }
 
 bool Store::transaction(const std::function<bool(StoreError *)> &body, StoreError *error)
@@ -369,12 +407,10 @@ bool Store::transaction(const std::function<bool(StoreError *)> &body, StoreErro
 
 bool Store::begin(bool lockWriters, StoreError *error)
 {
-    QSqlQuery query(connection());
     for (const QString &statement : m_dialect->beginWrite(lockWriters)) {
-        if (!query.exec(statement)) {
-            failed(query, QString(), error);
+        if (!execute(statement, {}, QString(), error)) {
             if (!m_lost)
-                query.exec(QStringLiteral("ROLLBACK"));
+                execute(QStringLiteral("ROLLBACK"), {}, QString(), nullptr);
             return false;
         }
     }
@@ -411,23 +447,21 @@ bool Store::runTransaction(const std::function<bool(StoreError *)> &body, bool l
 
 bool Store::finish(bool ok, StoreError *error)
 {
-    QSqlQuery query(connection());
     if (!ok) {
         if (m_lost && error)
             error->reason = lostReason() + QStringLiteral(" (") + error->reason + QLatin1Char(')');
         else
-            query.exec(QStringLiteral("ROLLBACK"));
+            execute(QStringLiteral("ROLLBACK"), {}, QString(), nullptr);
         return false;
     }
-    if (!query.exec(QStringLiteral("COMMIT"))) {
-        failed(query, QString(), error);
+    if (!execute(QStringLiteral("COMMIT"), {}, QString(), error)) {
         if (m_lost) {
             // The server may have stored it just before the line went down.
             if (error)
                 error->reason = QStringLiteral("se perdió la conexión con el servidor de base de datos al guardar; "
                                                "compruebe si el cambio quedó guardado (%1)").arg(error->reason);
         } else {
-            query.exec(QStringLiteral("ROLLBACK"));
+            execute(QStringLiteral("ROLLBACK"), {}, QString(), nullptr);
         }
         return false;
     }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,8 @@ private:
     bool finish(bool ok, StoreError *error); // commits, or rolls back
     bool execute(const QString &sql, const QVariantList &bindings, const QString &table,
                  StoreError *error);
+    QSqlQuery *preparedWrite(const QString &sql, const QString &table, StoreError *error);
+    void releaseStatements();
     bool createSchema(StoreError *error);
     bool checkSchema(StoreError *error);
     QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
@@ -101,6 +104,9 @@ private:
     int m_transactionDepth = 0;
     bool m_lost = false; // the last statement found the connection gone
     std::list<QSqlQuery> m_statements; // those of the transaction under way
+    // Where the dialect allows it, the writes' statements by their SQL, kept from
+    // one transaction to the next.
+    std::map<QString, QSqlQuery> m_preparedWrites;
     // Reads are made again and again from the same few shapes, and writing one out
     // took a third of a find.
     mutable QHash<QString, QString> m_selectSql;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void findsUseTheIndexes_data();
     void findsUseTheIndexes();
     void transactionIsAllOrNothing();
+    void writesOfOneShapeFollowWhatHappensBetween_data();
+    void writesOfOneShapeFollowWhatHappensBetween();
     void driveMappingFromSettings();
     void machineWideSettingsApplyUnlessTheUserOverrides();
 };
@@ -270,6 +273,66 @@ void TestStore::transactionIsAllOrNothing()
         &error));
     QCOMPARE(db.count(Schema::datos()), qint64(1));
     QCOMPARE(db.count(Schema::nomina()), qint64(1));
+}
+
+void TestStore::writesOfOneShapeFollowWhatHappensBetween_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("the same entry refused") << QStringLiteral("refused")
+                                            << QStringList{QStringLiteral("A1"), QStringLiteral("A2"),
+                                                           QStringLiteral("P2")};
+    QTest::newRow("another connection wrote") << QStringLiteral("peer wrote")
+                                              << QStringList{QStringLiteral("A1"), QStringLiteral("P1"),
+                                                             QStringLiteral("A2"), QStringLiteral("P2")};
+    QTest::newRow("another connection changed the tables")
+        << QStringLiteral("peer indexed")
+        << QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("P2")};
+}
+
+// The same INSERT again and again, as the time clock's registrations are, with
+// something in between: each write stores its own values or nothing, and leaves
+// no transaction open that would hold up the other program.
+void TestStore::writesOfOneShapeFollowWhatHappensBetween()
+{
+    QFETCH(QString, between);
+    QFETCH(QStringList, stored);
+    DatabaseFixture db;
+    Store &store = db.store();
+    const auto entry = [](const QString &numCon) {
+        return QHash<QString, QVariant>{{QStringLiteral("NumCon"), numCon},
+                                        {QStringLiteral("Fecha"), QStringLiteral("2026-12-01")}};
+    };
+    StoreError error;
+    QVERIFY2(store.insert(Schema::registroEntradas(), entry(QStringLiteral("A1")), &error),
+             qPrintable(error.message()));
+    const auto peer = Store::open(db.path(), &error);
+    QVERIFY2(peer, qPrintable(error.message()));
+
+    if (between == QLatin1String("refused")) {
+        QVERIFY(!store.insert(Schema::registroEntradas(), entry(QStringLiteral("A1")), &error));
+    } else if (between == QLatin1String("peer wrote")) {
+        QVERIFY2(peer->insert(Schema::registroEntradas(), entry(QStringLiteral("P1")), &error),
+                 qPrintable(error.message()));
+    } else {
+        QSqlQuery query(peer->connection());
+        QVERIFY2(query.exec(QStringLiteral("CREATE INDEX \"extra\" ON \"tbRegistroEntradas\" (\"HoraEntrada\")")),
+                 qPrintable(query.lastError().text()));
+    }
+
+    QVERIFY2(store.insert(Schema::registroEntradas(), entry(QStringLiteral("A2")), &error),
+             qPrintable(error.message()));
+    QVERIFY2(peer->insert(Schema::registroEntradas(), entry(QStringLiteral("P2")), &error),
+             qPrintable(error.message()));
+    QStringList numCons;
+    QVERIFY(store.forEachRecord(
+        Schema::registroEntradas(),
+        [&numCons](const StoredRecord &record) {
+            numCons << record.values.value(QStringLiteral("NumCon")).toString();
+            return true;
+        },
+        &error));
+    QCOMPARE(numCons, stored);
 }
 
 void TestStore::driveMappingFromSettings()
