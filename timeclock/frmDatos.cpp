@@ -226,16 +226,21 @@ void frmDatos::registerAttendance()
         && view->setField(timeFieldName, timeField->text()) && view->Update();
     if (stored)
         return;
-    if (view->lastError().unavailable) {
-        // The database could not be reached, so nothing is on file: saying
-        // "already registered" would send the employee away unregistered. The
-        // time is taken back and the button given back, for another try.
+    const StoreError &error = view->lastError();
+    if (!error.duplicate) {
+        // Only a second registration of the day is "already registered". Anything
+        // else (the database out of reach, a full or failing disk, a lock held too
+        // long) left nothing on file, and the message would send the employee away
+        // unregistered. The time is taken back and the button given back, for
+        // another try.
         timeField->clear();
         m_ui->cmdRegistrar->setEnabled(true);
+        const QString what = error.unavailable
+            ? QStringLiteral("No se pudo registrar: no hay conexión con la base de datos.")
+            : QStringLiteral("No se pudo registrar: la base de datos no aceptó la registración.");
         MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!!!"),
-                         QStringLiteral("No se pudo registrar: no hay conexión con la base de datos.\n"
-                                        "La registración no se guardó; inténtelo de nuevo.\n\n%1")
-                             .arg(view->lastError().message()));
+                         QStringLiteral("%1\nLa registración no se guardó; inténtelo de nuevo.\n\n%2")
+                             .arg(what, error.message()));
         return;
     }
     MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Error!!!"),

@@ -63,6 +63,8 @@ public:
     virtual QStringList beginWrite(bool lockWriters) const = 0;
     // True when the error means the connection itself is gone, so that it is opened anew.
     virtual bool connectionLost(const QSqlError &error) const = 0;
+    // True when the error is a unique index refusing a second record with its key.
+    virtual bool isDuplicate(const QSqlError &error) const = 0;
     // What the connection failure says when the server cannot be reached.
     virtual QString unreachableReason(const QSqlError &error) const = 0;
 

@@ -257,6 +257,11 @@ bool PostgresDialect::connectionLost(const QSqlError &error) const
     return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
 }
 
+bool PostgresDialect::isDuplicate(const QSqlError &error) const
+{
+    return error.nativeErrorCode() == QLatin1String("23505"); // unique_violation
+}
+
 QString PostgresDialect::unreachableReason(const QSqlError &error) const
 {
     const QString detail = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();

@@ -35,6 +35,7 @@ public:
     QString textEquals(const QString &quotedField) const override;
     QStringList beginWrite(bool lockWriters) const override;
     bool connectionLost(const QSqlError &error) const override;
+    bool isDuplicate(const QSqlError &error) const override;
     QString unreachableReason(const QSqlError &error) const override;
     QString displayName() const override;
 

@@ -296,6 +296,13 @@ bool SqliteDialect::connectionLost(const QSqlError &) const
     return false; // a file does not go away between two statements
 }
 
+bool SqliteDialect::isDuplicate(const QSqlError &error) const
+{
+    // Qt's driver reports SQLite's extended result codes.
+    const QString code = error.nativeErrorCode();
+    return code == QString::number(SQLITE_CONSTRAINT_UNIQUE) || code == QString::number(SQLITE_CONSTRAINT_PRIMARYKEY);
+}
+
 QString SqliteDialect::unreachableReason(const QSqlError &error) const
 {
     return error.text();

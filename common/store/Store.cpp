@@ -112,8 +112,10 @@ bool Store::failed(const QSqlError &sqlError, const QString &table, StoreError *
     if (m_dialect->connectionLost(sqlError))
         m_lost = true;
     StoreSql::setError(error, StoreSql::failure(table, StoreSql::reasonOf(sqlError)));
-    if (error)
+    if (error) {
         error->unavailable = m_lost;
+        error->duplicate = m_dialect->isDuplicate(sqlError);
+    }
     return false;
 }
 

@@ -14,6 +14,9 @@ struct StoreError
     // store's rules, and a window can say so. Nothing was stored, except when the
     // line broke while a change was being confirmed: the reason then says to check.
     bool unavailable = false;
+    // Refused because a record with the same key is already stored (a unique
+    // index): the one refusal that means the thing asked for is already on file.
+    bool duplicate = false;
 
     bool isSet() const { return !reason.isEmpty(); }
     void clear() { *this = StoreError(); }

@@ -5,6 +5,7 @@
 #include "store/Store.h"
 
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void setFieldRefusesTextTheKindCannotTake();
     void registrationUniqueness_data();
     void registrationUniqueness();
+    void otherRefusalsAreNoDuplicate();
     void failedUpdateStaysPendingUntilNextAddNew();
     void amountNeverSetReadsZero();
 
@@ -394,8 +396,39 @@ void TestRecordView::registrationUniqueness()
     const qint64 before = m_db->count(table);
     QCOMPARE(view.Update(), stored);
     QCOMPARE(m_db->count(table), before + (stored ? 1 : 0));
-    if (!stored)
+    if (!stored) {
         QCOMPARE(view.lastError().table, table);
+        QVERIFY(view.lastError().duplicate);
+    }
+}
+
+// A refusal for any other reason than a record already there (here a rule the
+// other program put on the table, as a stand-in for a failing disk) must not
+// read as "already stored".
+void TestRecordView::otherRefusalsAreNoDuplicate()
+{
+    QSqlQuery query(m_store->connection());
+    const QStringList refuseEveryEntry = TestBackend::isPostgres()
+        ? QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger AS $$ "
+                                     "BEGIN RAISE EXCEPTION 'no entries now'; END $$ LANGUAGE plpgsql"),
+                      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"tbRegistroEntradas\" "
+                                     "FOR EACH ROW EXECUTE FUNCTION refuse()")}
+        : QStringList{QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"tbRegistroEntradas\" "
+                                     "BEGIN SELECT RAISE(ABORT, 'no entries now'); END")};
+    for (const QString &statement : refuseEveryEntry)
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+
+    RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("22/12/26")));
+    QVERIFY(!view.Update());
+    QVERIFY2(view.lastError().message().contains(QLatin1String("no entries now")),
+             qPrintable(view.lastError().message()));
+    QVERIFY(!view.lastError().duplicate);
+    QVERIFY(!view.lastError().unavailable);
+    QCOMPARE(m_db->count(Schema::registroEntradas()), qint64(0));
 }
 
 void TestRecordView::failedUpdateStaysPendingUntilNextAddNew()

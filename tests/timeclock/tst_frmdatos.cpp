@@ -54,6 +54,8 @@ private Q_SLOTS:
     void registration();
     void registrationAgainstEarlierOnes_data();
     void registrationAgainstEarlierOnes();
+    void registrationTheDatabaseDoesNotTake_data();
+    void registrationTheDatabaseDoesNotTake();
     void noOptionDoesNothing();
     void oneRegistrationPerOpening();
     void enterRegistersAndEscCloses();
@@ -415,6 +417,56 @@ void TestFrmDatos::registrationAgainstEarlierOnes()
         QVERIFY(shown.isEmpty());
         QCOMPARE(m_db->count(table), before + 1);
     }
+}
+
+void TestFrmDatos::registrationTheDatabaseDoesNotTake_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("timeField");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("entry") << "optEntrada" << "txtEntrada" << Schema::registroEntradas();
+    QTest::newRow("exit") << "optSalida" << "txtSalida" << Schema::registroSalidas();
+}
+
+// The file refuses the write for a reason other than an earlier registration
+// (a rule on the table stands in for a failing disk): the employee must not be
+// told "Ya se registro" and sent away with nothing on file, but may try again.
+void TestFrmDatos::registrationTheDatabaseDoesNotTake()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, timeField);
+    QFETCH(QString, table);
+    QSqlQuery query(m_db->store().connection());
+    QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"%1\" "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                           .arg(table)));
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    choose(window, option);
+    press(window, QStringLiteral("cmdRegistrar"));
+
+    QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.startsWith(
+                 QStringLiteral("No se pudo registrar: la base de datos no aceptó la registración.\n"
+                                "La registración no se guardó; inténtelo de nuevo.")),
+             qPrintable(shown.first().text));
+    QVERIFY(shown.first().text.contains(QLatin1String("disco lleno")));
+    QCOMPARE(shown.first().title, QStringLiteral("Error!!!"));
+    QCOMPARE(shown.first().icon, MessageBox::Icon::Critical);
+    QVERIFY(edit(window, timeField)->text().isEmpty());
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    QCOMPARE(m_db->count(table), 0);
+
+    // Once the file takes writes again, the same opening registers.
+    QVERIFY(query.exec(QStringLiteral("DROP TRIGGER refuse")));
+    Clock::setFixed(morning.addSecs(30));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(edit(window, timeField)->text(), RegionalFormat::longTime(morning.addSecs(30).time()));
+    QVERIFY(!button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    const QList<Registration> stored = registrations(table);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().hora, RegionalFormat::longTime(morning.addSecs(30).time()));
 }
 
 void TestFrmDatos::noOptionDoesNothing()
