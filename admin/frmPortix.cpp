@@ -47,6 +47,7 @@ frmPortix::frmPortix(QWidget *parent)
     connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
     connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);
     connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_unavailable);
+    connect(m_comm1, &SerialLine::reopened, this, &frmPortix::Comm1_available);
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.
@@ -99,4 +100,11 @@ void frmPortix::Comm1_unavailable(const QString &message)
 {
     m_ui->lblRecibe->setText(message);
     m_ui->cmdTransmite->setEnabled(false);
+}
+
+void frmPortix::Comm1_available()
+{
+    // The device is back: the reason goes, and sending works again.
+    m_ui->lblRecibe->clear();
+    m_ui->cmdTransmite->setEnabled(true);
 }

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void cmdTransmite_clicked();
     void Comm1_OnComm(const QString &received);
     void Comm1_unavailable(const QString &message);
+    void Comm1_available();
 
 private:
     void reportStoreError();

@@ -52,6 +52,7 @@ frmPortix::frmPortix(QWidget *parent)
     connect(m_ui->txtDisplay, &QLineEdit::returnPressed, this, &frmPortix::cmdTransmite_clicked);
     connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);
     connect(m_comm1, &SerialLine::lost, this, &frmPortix::Comm1_unavailable);
+    connect(m_comm1, &SerialLine::reopened, this, &frmPortix::Comm1_available);
 
     if (!m_comm1->open())
         Comm1_unavailable(m_comm1->statusText());
@@ -95,6 +96,13 @@ void frmPortix::Comm1_unavailable(const QString &message)
 {
     m_ui->lblRecibe->setText(message);
     m_ui->cmdTransmite->setEnabled(false);
+}
+
+void frmPortix::Comm1_available()
+{
+    // The device is back: the reason goes, and sending works again.
+    m_ui->lblRecibe->clear();
+    m_ui->cmdTransmite->setEnabled(true);
 }
 
 } // namespace Portix

@@ -4,6 +4,7 @@
 #include "text/Windows1252.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -87,7 +88,12 @@ SerialLine::SerialLine(QObject *parent)
 SerialLine::SerialLine(std::unique_ptr<SilenceFramer::Timer> timer, QObject *parent)
     : QObject(parent)
     , m_framer(timer ? new SilenceFramer(std::move(timer), this) : new SilenceFramer(this))
+    , m_retry(new QTimer(this))
 {
+    // An unattended kiosk must come back by itself when its adapter is plugged in
+    // again, or is plugged in after the program started.
+    m_retry->setInterval(retryInterval);
+    connect(m_retry, &QTimer::timeout, this, &SerialLine::retry);
     connect(m_framer, &SilenceFramer::messageReady, this,
             [this](const QByteArray &message) { Q_EMIT received(Windows1252::toText(message)); });
 }
@@ -103,17 +109,26 @@ bool SerialLine::open()
 {
     close();
     m_device = deviceFor(1);
-    m_status.clear();
+    QString reason;
+    if (!openDevice(&reason)) {
+        m_status = cannotOpenMessage(m_device, reason);
+        m_retry->start();
+        return false;
+    }
+    return true;
+}
+
+bool SerialLine::openDevice(QString *reason)
+{
     // A fresh port each time, whose signals are connected only once it is set
     // up, so that the set-up itself is no notification.
     auto *port = new QSerialPort(this);
-    QString reason;
-    if (!openPort(*port, m_device, &reason)) {
+    if (!openPort(*port, m_device, reason)) {
         delete port;
-        m_status = cannotOpenMessage(m_device, reason);
         return false;
     }
     m_port = port;
+    m_status.clear();
     connect(port, &QSerialPort::readyRead, this, [this, port] { m_framer->notify(port->readAll()); });
     connect(port, &QSerialPort::bytesWritten, this, [this, port] {
         if (port->bytesToWrite() == 0)
@@ -123,7 +138,22 @@ bool SerialLine::open()
     return true;
 }
 
+void SerialLine::retry()
+{
+    // The reason the window shows stays that of the first failure.
+    if (!openDevice(nullptr))
+        return;
+    m_retry->stop();
+    Q_EMIT reopened();
+}
+
 void SerialLine::close()
+{
+    m_retry->stop();
+    closePort();
+}
+
+void SerialLine::closePort()
 {
     m_framer->discard();
     if (!m_port)
@@ -144,7 +174,8 @@ void SerialLine::portError(QSerialPort::SerialPortError error)
     case QSerialPort::WriteError: {
         // The device is gone (an adapter unplugged, the other end of a
         // pseudo-terminal closed): its notifier would fire without end.
-        close();
+        closePort();
+        m_retry->start();
         m_status = QStringLiteral("Se perdió la conexión con el puerto serie %1: el dispositivo "
                                   "se desconectó o dejó de responder")
                        .arg(m_device);

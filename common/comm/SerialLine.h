@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
+
 #include <memory>
 
 // The serial line between the kiosk and the lookup desk: the device that stands
@@ -15,7 +17,11 @@
 //
 // Every notification of the port counts alike (characters waiting, the transmit
 // buffer drained, a line error): one that reads nothing takes part in a message
-// as the empty text. Only a device that goes away ends the line.
+// as the empty text. Only a device that goes away ends the line, and then only
+// until the device is back: a line that is meant to be open tries its device
+// again every retryInterval, until it opens or close() is called.
+class QTimer;
+
 class SerialLine : public QObject
 {
     Q_OBJECT
@@ -49,8 +55,12 @@ public:
     SerialLine(std::unique_ptr<SilenceFramer::Timer> timer, QObject *parent);
     ~SerialLine() override;
 
-    // Opens serial port 1. On failure statusText() says why.
+    static constexpr std::chrono::milliseconds retryInterval{2000};
+
+    // Opens serial port 1. On failure statusText() says why, and the line keeps
+    // trying the device.
     bool open();
+    // Closes the line for good: no more tries.
     void close();
     bool isOpen() const;
     QString device() const { return m_device; }
@@ -68,13 +78,19 @@ Q_SIGNALS:
     void received(const QString &text);
     // Each write handed to the port, as it was written.
     void written(const QByteArray &bytes);
-    // The device went away while open; the line is closed.
+    // The device went away while open; the line is closed, and tries the device again.
     void lost(const QString &message);
+    // The device is there again, after a failed open() or a loss; the line is open.
+    void reopened();
 
 private:
+    bool openDevice(QString *reason);
+    void closePort();
+    void retry();
     void portError(QSerialPort::SerialPortError error);
 
     SilenceFramer *m_framer = nullptr;
+    QTimer *m_retry = nullptr;
     QSerialPort *m_port = nullptr;
     QString m_device;
     QString m_status;

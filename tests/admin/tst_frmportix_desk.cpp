@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "DeviceLink.h"
 #include "PseudoTerminal.h"
 #include "TestEnvironment.h"
 #include "comm/SerialLine.h"
@@ -40,7 +41,7 @@ private Q_SLOTS:
     void operatorEditIsSentAndKeptInTheRecord();
     void nulBytesArriveWithTheName();
     void portThatCannotBeOpenedIsShown();
-    void portGoingAwayIsShown();
+    void portGoingAwayIsShownUntilItComesBack();
     void missingDatabaseStillShowsWhatArrives();
     void menuOpensTheDeskOnceAndClosingFreesThePort();
 
@@ -261,15 +262,26 @@ void TestFrmPortixDesk::portThatCannotBeOpenedIsShown()
     QCOMPARE(field()->text(), QStringLiteral("P-000"));
 }
 
-void TestFrmPortixDesk::portGoingAwayIsShown()
+void TestFrmPortixDesk::portGoingAwayIsShownUntilItComesBack()
 {
+    DeviceLink device;
+    QVERIFY(device.pointAt(m_pty->slavePath()));
+    SuiteSettings::open()->setValue(QStringLiteral("serial/COM1"), device.path());
     openDesk();
-    const QString device = m_pty->slavePath();
-    m_pty.reset();
+    m_pty.reset(); // the adapter unplugged
     QTRY_VERIFY(label()->text().startsWith(
-        QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device)));
+        QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device.path())));
     QVERIFY(!button()->isEnabled());
     QVERIFY(!m_desk->comm1()->isOpen());
+
+    // Plugged in again, the desk serves without being opened anew.
+    m_pty = std::make_unique<PseudoTerminal>();
+    QVERIFY(device.pointAt(m_pty->slavePath()));
+    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), int(3 * SerialLine::retryInterval.count()));
+    QVERIFY(label()->text().isEmpty());
+    sendName(QByteArrayLiteral("Ana Ruiz"));
+    QTRY_COMPARE(label()->text(), QStringLiteral("Ana Ruiz"));
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
 }
 
 void TestFrmPortixDesk::missingDatabaseStillShowsWhatArrives()

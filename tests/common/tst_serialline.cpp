@@ -1,3 +1,4 @@
+#include "DeviceLink.h"
 #include "PseudoTerminal.h"
 #include "TestEnvironment.h"
 #include "comm/SerialLine.h"
@@ -33,6 +34,9 @@ private Q_SLOTS:
     void drainedTransmitBufferIsTheEmptyMessage();
     void emptyTextWritesNothing();
     void deviceGoingAwayClosesTheLine();
+    void lineComesBackWithItsDevice_data();
+    void lineComesBackWithItsDevice();
+    void closedLineTriesNoMore();
 
 private:
     static void setDevice(const QString &device);
@@ -267,6 +271,70 @@ void TestSerialLine::deviceGoingAwayClosesTheLine()
     QTest::qWait(200);
     QCOMPARE(lost.count(), 1);
     QCOMPARE(received.count(), 0);
+}
+
+void TestSerialLine::lineComesBackWithItsDevice_data()
+{
+    QTest::addColumn<bool>("openAtFirst");
+    QTest::newRow("lost while open") << true;
+    QTest::newRow("absent when opened") << false;
+}
+
+void TestSerialLine::lineComesBackWithItsDevice()
+{
+    QFETCH(bool, openAtFirst);
+    DeviceLink device;
+    auto first = std::make_unique<PseudoTerminal>();
+    QVERIFY(first->isOpen());
+    if (openAtFirst)
+        QVERIFY(device.pointAt(first->slavePath()));
+    setDevice(device.path());
+    SerialLine line;
+    QSignalSpy lost(&line, &SerialLine::lost);
+    QSignalSpy reopened(&line, &SerialLine::reopened);
+    QSignalSpy received(&line, &SerialLine::received);
+    if (openAtFirst) {
+        QVERIFY2(line.open(), qPrintable(line.statusText()));
+        first.reset();
+        QTRY_COMPARE(lost.count(), 1);
+    } else {
+        QVERIFY(!line.open());
+    }
+    const QString reason = line.statusText();
+
+    // While the device is away the tries fail quietly, and the reason stays.
+    QTest::qWait(int(2 * SerialLine::retryInterval.count() + 200));
+    QCOMPARE(reopened.count(), 0);
+    QCOMPARE(lost.count(), openAtFirst ? 1 : 0);
+    QVERIFY(!line.isOpen());
+    QCOMPARE(line.statusText(), reason);
+
+    PseudoTerminal second;
+    QVERIFY(second.isOpen());
+    QVERIFY(device.pointAt(second.slavePath()));
+    QTRY_COMPARE_WITH_TIMEOUT(reopened.count(), 1, int(3 * SerialLine::retryInterval.count()));
+    QVERIFY(line.isOpen());
+    QVERIFY(line.statusText().isEmpty());
+    QVERIFY(second.write("Ana"));
+    QTRY_COMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toString(), QStringLiteral("Ana"));
+    QVERIFY(line.write(QStringLiteral("A1")));
+    QCOMPARE(second.readUntilQuiet(), QByteArray("A1"));
+}
+
+void TestSerialLine::closedLineTriesNoMore()
+{
+    DeviceLink device;
+    setDevice(device.path());
+    SerialLine line;
+    QSignalSpy reopened(&line, &SerialLine::reopened);
+    QVERIFY(!line.open());
+    line.close(); // its window is closed
+    PseudoTerminal pty;
+    QVERIFY(device.pointAt(pty.slavePath()));
+    QTest::qWait(int(2 * SerialLine::retryInterval.count() + 200));
+    QCOMPARE(reopened.count(), 0);
+    QVERIFY(!line.isOpen());
 }
 
 TIKORA_TEST_MAIN(TestSerialLine)

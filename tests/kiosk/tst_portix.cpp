@@ -1,3 +1,4 @@
+#include "DeviceLink.h"
 #include "PseudoTerminal.h"
 #include "TestEnvironment.h"
 #include "comm/SerialLine.h"
@@ -41,7 +42,7 @@ private Q_SLOTS:
     void answerArrivingInPiecesIsShownWhole();
     void sendingBlanksTheLabelOnceDrained();
     void portThatCannotBeOpenedIsShown();
-    void portGoingAwayIsShown();
+    void portGoingAwayIsShownUntilItComesBack();
 
 private:
     void openWindow();
@@ -220,15 +221,26 @@ void TestPortix::portThatCannotBeOpenedIsShown()
     QVERIFY(field()->text().endsWith(QLatin1Char('x')));
 }
 
-void TestPortix::portGoingAwayIsShown()
+void TestPortix::portGoingAwayIsShownUntilItComesBack()
 {
+    DeviceLink device;
+    QVERIFY(device.pointAt(m_pty->slavePath()));
+    SuiteSettings::open()->setValue(QStringLiteral("serial/COM1"), device.path());
     openWindow();
-    const QString device = m_pty->slavePath();
-    m_pty.reset();
+    m_pty.reset(); // the adapter unplugged
     QTRY_VERIFY(label()->text().startsWith(
-        QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device)));
+        QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device.path())));
     QVERIFY(!button()->isEnabled());
     QVERIFY(!m_window->comm1()->isOpen());
+
+    // Plugged in again: the kiosk needs no restart.
+    m_pty = std::make_unique<PseudoTerminal>();
+    QVERIFY(device.pointAt(m_pty->slavePath()));
+    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), int(3 * SerialLine::retryInterval.count()));
+    QVERIFY(label()->text().isEmpty());
+    field()->setText(QStringLiteral("Ana"));
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_pty->readUntilQuiet(), QByteArray("Ana"));
 }
 
 TIKORA_TEST_MAIN(TestPortix)
