@@ -33,6 +33,7 @@ frmPortix::frmPortix(QWidget *parent)
     , m_comm1(new SerialLine(this))
 {
     m_ui->setupUi(this);
+    m_nothingReceived = m_ui->lblRecibe->text();
     setAttribute(Qt::WA_DeleteOnClose);
     const QColor darkBlue(0x00, 0x00, 0x80);
     setTextColour(m_ui->lblMsgRx, darkBlue);
@@ -104,7 +105,7 @@ void frmPortix::Comm1_unavailable(const QString &message)
 
 void frmPortix::Comm1_available()
 {
-    // The device is back: the reason goes, and sending works again.
-    m_ui->lblRecibe->clear();
+    // The device is back: the label reads as at the start, and sending works again.
+    m_ui->lblRecibe->setText(m_nothingReceived);
     m_ui->cmdTransmite->setEnabled(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -42,4 +43,5 @@ private:
     std::unique_ptr<Store> m_store;
     RecordView *Data1 = nullptr;
     SerialLine *m_comm1 = nullptr;
+    QString m_nothingReceived; // the label as the form starts it
 };

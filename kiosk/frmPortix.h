@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -40,6 +41,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<Ui::frmPortix> m_ui;
     SerialLine *m_comm1 = nullptr;
+    QString m_nothingReceived; // the label as the form starts it
 };
 
 } // namespace Portix

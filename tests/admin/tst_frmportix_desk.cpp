@@ -278,7 +278,7 @@ void TestFrmPortixDesk::portGoingAwayIsShownUntilItComesBack()
     m_pty = std::make_unique<PseudoTerminal>();
     QVERIFY(device.pointAt(m_pty->slavePath()));
     QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), int(3 * SerialLine::retryInterval.count()));
-    QVERIFY(label()->text().isEmpty());
+    QCOMPARE(label()->text(), QStringLiteral("No se ha recibido nada"));
     sendName(QByteArrayLiteral("Ana Ruiz"));
     QTRY_COMPARE(label()->text(), QStringLiteral("Ana Ruiz"));
     QCOMPARE(field()->text(), QStringLiteral("B-002"));

@@ -237,7 +237,7 @@ void TestPortix::portGoingAwayIsShownUntilItComesBack()
     m_pty = std::make_unique<PseudoTerminal>();
     QVERIFY(device.pointAt(m_pty->slavePath()));
     QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), int(3 * SerialLine::retryInterval.count()));
-    QVERIFY(label()->text().isEmpty());
+    QCOMPARE(label()->text(), QStringLiteral("No se ha recibido nada"));
     field()->setText(QStringLiteral("Ana"));
     QTest::mouseClick(button(), Qt::LeftButton);
     QCOMPARE(m_pty->readUntilQuiet(), QByteArray("Ana"));
