@@ -268,7 +268,8 @@ void TestFrmPortixDesk::portGoingAwayIsShownUntilItComesBack()
     QVERIFY(device.pointAt(m_pty->slavePath()));
     SuiteSettings::open()->setValue(QStringLiteral("serial/COM1"), device.path());
     openDesk();
-    m_pty.reset(); // the adapter unplugged
+    device.unplug();
+    m_pty.reset();
     QTRY_VERIFY(label()->text().startsWith(
         QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device.path())));
     QVERIFY(!button()->isEnabled());

@@ -295,6 +295,7 @@ void TestSerialLine::lineComesBackWithItsDevice()
     QSignalSpy received(&line, &SerialLine::received);
     if (openAtFirst) {
         QVERIFY2(line.open(), qPrintable(line.statusText()));
+        device.unplug();
         first.reset();
         QTRY_COMPARE(lost.count(), 1);
     } else {

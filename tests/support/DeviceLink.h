@@ -7,6 +7,8 @@
 
 // A fixed device name, as udev gives a serial adapter, that a test points at one
 // pseudo-terminal and then another: unplugging the adapter and plugging it in again.
+// Unplugged, the name is gone, as udev removes it: the number of a closed
+// pseudo-terminal is soon given to another test's.
 class DeviceLink
 {
 public:
@@ -25,6 +27,7 @@ public:
         QFile::remove(m_path);
         return QFile::link(device, m_path);
     }
+    void unplug() { QFile::remove(m_path); }
 
 private:
     QString m_path;
