@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -42,12 +43,16 @@ QString HashPassword(const QString &password)
 bool VerifyPassword(const QString &typed, const QString &storedValue)
 {
     ensureSodium();
+    // A value of ours is printable ASCII. libsodium reads it as a C string, so a
+    // NUL would hide what follows it, and its base64 reader takes some bytes above
+    // 0x7F for digits: with an "é" in place of a "/" in the hash, a changed value
+    // verified.
+    const auto printableAscii = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; };
+    if (storedValue.isEmpty() || storedValue.size() >= qsizetype(crypto_pwhash_STRBYTES)
+        || !std::all_of(storedValue.cbegin(), storedValue.cend(), printableAscii))
+        return false;
     const QByteArray stored = storedValue.toLatin1();
-    if (storedValue.isEmpty() || stored.size() >= crypto_pwhash_STRBYTES
-        || QString::fromLatin1(stored) != storedValue
-        // libsodium reads the value as a C string: a NUL would hide what follows it.
-        || stored.contains('\0')
-        || !stored.startsWith(crypto_pwhash_argon2id_STRPREFIX))
+    if (!stored.startsWith(crypto_pwhash_argon2id_STRPREFIX))
         return false;
     SecretBytes secret(typed);
     return crypto_pwhash_str_verify(stored.constData(), secret.bytes.constData(),

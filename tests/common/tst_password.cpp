@@ -17,6 +17,19 @@ const QString &knownValue()
     return value;
 }
 
+// A value like knownValue() with a "/" among its base64 digits, as about two
+// values in three have.
+const QString &valueWithSlash()
+{
+    static const QString value = [] {
+        QString made;
+        for (int tries = 0; tries < 30 && !made.contains(u'/'); ++tries)
+            made = HashPassword(known);
+        return made;
+    }();
+    return value;
+}
+
 QString replacedAt(QString text, qsizetype position, QChar by)
 {
     text[position] = by;
@@ -101,6 +114,8 @@ void TestPassword::malformedValuesAreRejected_data()
     QTest::newRow("garbage") << known << QStringLiteral("\x01\x02zz$$$,,,===");
     QTest::newRow("beyond Latin-1") << known << replacedAt(value, value.size() - 3, QChar(0x0436));
     QTest::newRow("Latin-1 letter in the hash") << known << replacedAt(value, value.size() - 3, QChar(0x00E9));
+    // libsodium's base64 reader took this byte for a "/": the value verified.
+    QTest::newRow("Latin-1 letter for a slash") << known << QString(valueWithSlash()).replace(u'/', QChar(0x00E9));
     QTest::newRow("overlong") << known << value + QString(200, QLatin1Char('A'));
     QTest::newRow("trailing blank") << known << value + QLatin1Char(' ');
     QTest::newRow("leading blank") << known << QLatin1Char(' ') + value;
