@@ -358,9 +358,9 @@ bool Store::execute(const QString &sql, const QVariantList &bindings, const QStr
             return false;
     } else if (bindings.isEmpty()) {
         // BEGIN and COMMIT cannot be prepared on a server.
-        m_statements.emplace_back(connection());
-        if (!m_statements.back().exec(sql))
-            return failed(m_statements.back(), table, error);
+        QSqlQuery once(connection());
+        if (!once.exec(sql))
+            return failed(once, table, error);
         return true;
     } else {
         // The statement stays alive until its transaction ends: PostgreSQL refuses
