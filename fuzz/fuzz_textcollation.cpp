@@ -2,32 +2,13 @@
 // code unit for code unit, and the comparison on the UTF-8 orders any two texts as
 // the comparison of SQLite's UTF-16 did, which is the order of the files' indexes.
 #include "FuzzInput.h"
+#include "SqliteReading.h"
 #include "store/SqliteText.h"
 #include "store/TextCollation.h"
 
-#include <sqlite3.h>
-
 namespace {
 
-QString sqliteReading(const QByteArray &bytes)
-{
-    static sqlite3 *db = [] {
-        sqlite3 *opened = nullptr;
-        sqlite3_open(":memory:", &opened);
-        return opened;
-    }();
-    static sqlite3_stmt *statement = [] {
-        sqlite3_stmt *prepared = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ?1", -1, &prepared, nullptr);
-        return prepared;
-    }();
-    sqlite3_bind_text(statement, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    sqlite3_step(statement);
-    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, 0));
-    const QString read(text, sqlite3_column_bytes16(statement, 0) / 2);
-    sqlite3_reset(statement);
-    return read;
-}
+SqliteReading sqliteReading;
 
 int sign(int value)
 {

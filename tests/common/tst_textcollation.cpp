@@ -1,3 +1,4 @@
+#include "SqliteReading.h"
 #include "TestEnvironment.h"
 #include "store/SqliteText.h"
 #include "store/TextCollation.h"
@@ -39,18 +40,10 @@ struct Connection
     sqlite3 *db = nullptr;
 };
 
-// What SQLite itself makes of the bytes as UTF-16.
 QString sqliteReading(const QByteArray &bytes)
 {
-    Connection c;
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(c.db, "SELECT ?1", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    sqlite3_step(statement);
-    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, 0));
-    const QString read(text, sqlite3_column_bytes16(statement, 0) / 2);
-    sqlite3_finalize(statement);
-    return read;
+    static SqliteReading reading;
+    return reading(bytes);
 }
 
 int sign(int value)
