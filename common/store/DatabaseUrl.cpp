@@ -1,5 +1,7 @@
 #include "DatabaseUrl.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -35,6 +37,106 @@ QString quotedValue(const QString &value)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+// The parts of an address as it was written, found without a URL parser: an
+// address the parser refuses must still be described, and shown without its
+// password, and the parser's own error text quotes the address whole.
+struct WrittenUrl
+{
+    QString scheme;   // up to and including "://"
+    QString user;     // the user part before any ':'
+    bool hasPassword = false;
+    QString hostPort; // what follows the '@', up to the path
+    QString rest;     // path, query and fragment
+};
+
+WrittenUrl splitWritten(const QString &text)
+{
+    WrittenUrl parts;
+    qsizetype start = text.indexOf(QLatin1String("://"));
+    start = start < 0 ? 0 : start + 3;
+    parts.scheme = text.left(start);
+    qsizetype end = start;
+    while (end < text.size() && text.at(end) != QLatin1Char('/') && text.at(end) != QLatin1Char('?')
+           && text.at(end) != QLatin1Char('#'))
+        ++end;
+    const QString authority = text.mid(start, end - start);
+    parts.rest = text.mid(end);
+    const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString userInfo = authority.left(at);
+        const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+        parts.user = colon < 0 ? userInfo : userInfo.left(colon);
+        parts.hasPassword = colon >= 0 && colon + 1 < userInfo.size();
+        parts.hostPort = authority.mid(at + 1);
+    } else {
+        parts.hostPort = authority;
+    }
+    return parts;
+}
+
+bool isPasswordItem(const QString &item)
+{
+    const QString key = item.section(QLatin1Char('='), 0, 0);
+    return QUrl::fromPercentEncoding(key.toUtf8()).compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
+// The query items as written, "password" ones left out; whether there were any.
+QString withoutPasswordItems(const QString &rest, bool *hadPassword = nullptr)
+{
+    const qsizetype query = rest.indexOf(QLatin1Char('?'));
+    if (hadPassword)
+        *hadPassword = false;
+    if (query < 0)
+        return rest;
+    qsizetype fragment = rest.indexOf(QLatin1Char('#'), query);
+    if (fragment < 0)
+        fragment = rest.size();
+    QStringList kept;
+    const QStringList items = rest.mid(query + 1, fragment - query - 1).split(QLatin1Char('&'));
+    for (const QString &item : items) {
+        if (!isPasswordItem(item))
+            kept << item;
+        else if (hadPassword)
+            *hadPassword = true;
+    }
+    const QString shownQuery = kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&'));
+    return rest.left(query) + shownQuery + rest.mid(fragment);
+}
+
+// Why the URL parser refused an address, in our words: its own text quotes the
+// whole address, whatever password it holds.
+QString invalidReason(const WrittenUrl &parts)
+{
+    static const QRegularExpression badEscape(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (badEscape.match(parts.scheme + parts.user + parts.hostPort + parts.rest).hasMatch())
+        return QStringLiteral("la dirección del servidor lleva un «%» que no va seguido de dos cifras "
+                              "hexadecimales (un «%» se escribe %25)");
+    QString host = parts.hostPort;
+    QString port;
+    if (host.startsWith(QLatin1Char('['))) {
+        const qsizetype close = host.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return QStringLiteral("el nombre del servidor de la dirección abre «[» y no la cierra con «]»");
+        port = host.mid(close + 1);
+        host = host.left(close + 1);
+        if (!port.isEmpty() && !port.startsWith(QLatin1Char(':')))
+            return QStringLiteral("tras «]» la dirección del servidor solo admite «:» y el puerto");
+        port = port.mid(1);
+    } else if (const qsizetype colon = host.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+        port = host.mid(colon + 1);
+        host = host.left(colon);
+    }
+    if (!port.isEmpty()) {
+        bool ok = false;
+        const int number = port.toInt(&ok);
+        if (!ok || number <= 0 || number > 65535 || port.front() == QLatin1Char('+'))
+            return QStringLiteral("el puerto «%1» de la dirección del servidor no es válido (de 1 a 65535)").arg(port);
+    }
+    if (!host.isEmpty())
+        return QStringLiteral("el nombre del servidor «%1» de la dirección no es válido").arg(host);
+    return QStringLiteral("la dirección del servidor no es válida");
+}
+
 } // namespace
 
 bool DatabaseUrl::isServerUrl(const QString &location)
@@ -52,9 +154,18 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *reas
         *reason = QStringLiteral("la dirección del servidor debe empezar por postgresql://");
         return std::nullopt;
     }
+    // The password is looked for before anything else is judged, so that an address
+    // that holds one is refused for it whatever else is wrong.
+    const WrittenUrl written = splitWritten(text);
+    bool passwordOption = false;
+    withoutPasswordItems(written.rest, &passwordOption);
+    if (written.hasPassword || passwordOption) {
+        *reason = QString::fromUtf8(passwordReason);
+        return std::nullopt;
+    }
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid()) {
-        *reason = QStringLiteral("la dirección del servidor no es válida (%1)").arg(url.errorString());
+        *reason = invalidReason(written);
         return std::nullopt;
     }
     if (!url.password().isEmpty()) {
@@ -163,11 +274,8 @@ QString DatabaseUrl::forDisplay(const QString &location)
         return location;
     if (const auto url = parse(location, nullptr))
         return url->toDisplayString();
-    // Unusable anyway; still show where it points, never the password.
-    QUrl url(location);
-    url.setPassword(QString());
-    QUrlQuery query(url);
-    query.removeAllQueryItems(QStringLiteral("password"));
-    url.setQuery(query);
-    return url.toString(QUrl::RemovePassword);
+    // Unusable anyway; still show where it points, as written, never the password.
+    const WrittenUrl written = splitWritten(location);
+    const QString user = written.user.isEmpty() ? QString() : written.user + QLatin1Char('@');
+    return written.scheme + user + written.hostPort + withoutPasswordItems(written.rest);
 }

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void displayNeverShowsAPassword();
     void settingsChooseTheServer();
     void passwordInTheSettingsIsRefusedWithoutShowingIt();
+    void malformedUrlWithAPasswordNeverShowsIt_data();
+    void malformedUrlWithAPasswordNeverShowsIt();
 };
 
 void TestDatabaseUrl::cleanup()
@@ -103,6 +105,13 @@ void TestDatabaseUrl::refused_data()
     QTest::newRow("port that is no number") << "postgresql:///tikora?host=/tmp&port=cinco" << "puerto";
     QTest::newRow("another database kind") << "mysql://dbhost/tikora" << "postgresql://";
     QTest::newRow("semicolon in an option") << "postgresql://dbhost/tikora?application_name=a;b" << "«;»";
+    // What the URL parser refuses is told in our words, naming the part at fault.
+    QTest::newRow("port out of range") << "postgresql://tikora@dbhost:99999/tikora" << "puerto «99999»";
+    QTest::newRow("port that is no number in the host part") << "postgresql://tikora@dbhost:cinco/tikora"
+                                                             << "puerto «cinco»";
+    QTest::newRow("bracket never closed") << "postgresql://tikora@[dbhost/tikora" << "«]»";
+    QTest::newRow("bad escape") << "postgresql://tikora@db%zzhost/tikora" << "%25";
+    QTest::newRow("bad host") << "postgresql://tikora@db host/tikora" << "«db host»";
 }
 
 void TestDatabaseUrl::refused()
@@ -114,6 +123,8 @@ void TestDatabaseUrl::refused()
     QVERIFY(!DatabaseUrl::parse(text, &reason));
     QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
     QVERIFY(!reason.contains(QLatin1String("secreto")));
+    // The parser's own English is no reason to show: it quotes the whole address.
+    QVERIFY2(!reason.contains(QLatin1String("source was")), qPrintable(reason));
 }
 
 void TestDatabaseUrl::displayNeverShowsAPassword_data()
@@ -170,6 +181,62 @@ void TestDatabaseUrl::passwordInTheSettingsIsRefusedWithoutShowingIt()
     QVERIFY2(text.contains(QLatin1String("postgresql://tikora@dbhost/tikora")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("contraseña")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String(".pgpass")), qPrintable(text));
+}
+
+// However broken the address, whatever reports it leaves the password out: the
+// reason, the address as shown, the store's error and the window's message.
+void TestDatabaseUrl::malformedUrlWithAPasswordNeverShowsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown"); // how the address is shown instead
+
+    QTest::newRow("port out of range") << "postgresql://tikora:Sup3rS3cret@dbhost:99999/tikora"
+                                       << "postgresql://tikora@dbhost:99999/tikora";
+    QTest::newRow("bracket never closed") << "postgresql://tikora:Sup3rS3cret@[dbhost/tikora"
+                                          << "postgresql://tikora@[dbhost/tikora";
+    QTest::newRow("bad escape in the password") << "postgresql://tikora:Sup3rS3cret%zz@dbhost/tikora"
+                                                << "postgresql://tikora@dbhost/tikora";
+    QTest::newRow("bad escape in the host") << "postgresql://tikora:Sup3rS3cret@db%zzhost/tikora"
+                                            << "postgresql://tikora@db%zzhost/tikora";
+    QTest::newRow("password option, bad escape after it")
+        << "postgresql://tikora@dbhost/tikora?password=Sup3rS3cret&application_name=%zz"
+        << "postgresql://tikora@dbhost/tikora?application_name=%zz";
+    QTest::newRow("password option, escaped key, bad port")
+        << "postgresql://tikora@dbhost:0/tikora?sslmode=require&pass%77ord=Sup3rS3cret"
+        << "postgresql://tikora@dbhost:0/tikora?sslmode=require";
+    QTest::newRow("password with an '@' in it") << "postgresql://tikora:Sup3r@S3cret@dbhost:99999/tikora"
+                                                     << "postgresql://tikora@dbhost:99999/tikora";
+    QTest::newRow("no scheme, bad port") << "tikora:Sup3rS3cret@dbhost:99999/tikora"
+                                         << "postgresql://tikora@dbhost:99999/tikora";
+}
+
+void TestDatabaseUrl::malformedUrlWithAPasswordNeverShowsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    const QString password = QStringLiteral("Sup3r");
+
+    if (DatabaseUrl::isServerUrl(text)) {
+        QString reason;
+        QVERIFY(!DatabaseUrl::parse(text, &reason));
+        QVERIFY2(!reason.isEmpty() && !reason.contains(password), qPrintable(reason));
+        QVERIFY2(reason.contains(QLatin1String(".pgpass")), qPrintable(reason));
+        QCOMPARE(DatabaseUrl::forDisplay(text), shown);
+    }
+
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"), text);
+    QCOMPARE(EmployeeDatabase::displayName(), shown);
+    StoreError error;
+    QVERIFY(!EmployeeDatabase::open(&error));
+    QVERIFY2(!error.message().contains(password), qPrintable(error.message()));
+
+    QWidget window;
+    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    const QList<MessageBox::Shown> boxes = MessageBox::takeShown();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(!boxes.at(0).text.contains(password), qPrintable(boxes.at(0).text));
+    QVERIFY2(!boxes.at(0).title.contains(password), qPrintable(boxes.at(0).title));
+    QVERIFY2(boxes.at(0).text.contains(shown), qPrintable(boxes.at(0).text));
 }
 
 TIKORA_TEST_MAIN(TestDatabaseUrl)
