@@ -3,6 +3,7 @@
 
 #include "WindowKeys.h"
 #include "comm/SerialLine.h"
+#include "ui/ElidedLabelText.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
@@ -34,6 +35,7 @@ frmPortix::frmPortix(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_nothingReceived = m_ui->lblRecibe->text();
+    m_received = new ElidedLabelText(m_ui->lblRecibe);
     setAttribute(Qt::WA_DeleteOnClose);
     const QColor darkBlue(0x00, 0x00, 0x80);
     setTextColour(m_ui->lblMsgRx, darkBlue);
@@ -83,7 +85,7 @@ void frmPortix::Comm1_OnComm(const QString &received)
 {
     // What arrived is the whole name, taken as it is: nothing trimmed, nothing
     // of an earlier message added.
-    m_ui->lblRecibe->setText(received);
+    m_received->setText(received);
     if (!Data1->isOpen())
         return;
     // A name nobody has leaves the number of the employee found before.
@@ -99,13 +101,13 @@ void frmPortix::cmdTransmite_clicked()
 
 void frmPortix::Comm1_unavailable(const QString &message)
 {
-    m_ui->lblRecibe->setText(message);
+    m_received->setText(message);
     m_ui->cmdTransmite->setEnabled(false);
 }
 
 void frmPortix::Comm1_available()
 {
     // The device is back: the label reads as at the start, and sending works again.
-    m_ui->lblRecibe->setText(m_nothingReceived);
+    m_received->setText(m_nothingReceived);
     m_ui->cmdTransmite->setEnabled(true);
 }

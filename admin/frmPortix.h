@@ -7,6 +7,7 @@
 
 class QCloseEvent;
 class RecordView;
+class ElidedLabelText;
 class SerialLine;
 class Store;
 
@@ -44,4 +45,5 @@ private:
     RecordView *Data1 = nullptr;
     SerialLine *m_comm1 = nullptr;
     QString m_nothingReceived; // the label as the form starts it
+    ElidedLabelText *m_received = nullptr; // what lblRecibe shows, however long
 };

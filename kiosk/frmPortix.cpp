@@ -2,6 +2,7 @@
 #include "ui_frmPortix.h"
 
 #include "comm/SerialLine.h"
+#include "ui/ElidedLabelText.h"
 #include "text/Windows1252.h"
 
 #include <QFocusEvent>
@@ -37,6 +38,7 @@ frmPortix::frmPortix(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_nothingReceived = m_ui->lblRecibe->text();
+    m_received = new ElidedLabelText(m_ui->lblRecibe);
     const QColor darkBlue(0x00, 0x00, 0x80);
     setTextColour(m_ui->lblMsgTx, darkBlue);
     setTextColour(m_ui->lblMsgRx, darkBlue);
@@ -90,19 +92,19 @@ void frmPortix::cmdTransmite_clicked()
 
 void frmPortix::Comm1_OnComm(const QString &received)
 {
-    m_ui->lblRecibe->setText(received);
+    m_received->setText(received);
 }
 
 void frmPortix::Comm1_unavailable(const QString &message)
 {
-    m_ui->lblRecibe->setText(message);
+    m_received->setText(message);
     m_ui->cmdTransmite->setEnabled(false);
 }
 
 void frmPortix::Comm1_available()
 {
     // The device is back: the label reads as at the start, and sending works again.
-    m_ui->lblRecibe->setText(m_nothingReceived);
+    m_received->setText(m_nothingReceived);
     m_ui->cmdTransmite->setEnabled(true);
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class ElidedLabelText;
 class SerialLine;
 
 // The program's own namespace: Administrador has a window of the same name, the
@@ -42,6 +43,7 @@ private:
     std::unique_ptr<Ui::frmPortix> m_ui;
     SerialLine *m_comm1 = nullptr;
     QString m_nothingReceived; // the label as the form starts it
+    ElidedLabelText *m_received = nullptr; // what lblRecibe shows, however long
 };
 
 } // namespace Portix

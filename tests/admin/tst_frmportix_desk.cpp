@@ -1,11 +1,14 @@
 #include "DatabaseFixture.h"
 #include "DeviceLink.h"
+#include "LineFloods.h"
 #include "PseudoTerminal.h"
 #include "TestEnvironment.h"
 #include "comm/SerialLine.h"
 #include "frmPortix.h"
 #include "mdiAdministrador.h"
 #include "platform/SuiteSettings.h"
+#include "text/Windows1252.h"
+#include "ui/ElidedLabelText.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void portGoingAwayIsShownUntilItComesBack();
     void missingDatabaseStillShowsWhatArrives();
     void menuOpensTheDeskOnceAndClosingFreesThePort();
+    void floodKeepsTheWindowsSize_data();
+    void floodKeepsTheWindowsSize();
 
 private:
     void openDesk();
@@ -332,6 +337,39 @@ void TestFrmPortixDesk::menuOpensTheDeskOnceAndClosingFreesThePort()
     QVERIFY2(m_desk->comm1()->isOpen(), qPrintable(m_desk->comm1()->statusText()));
     QCOMPARE(label()->text(), QStringLiteral("No se ha recibido nada"));
     QCOMPARE(field()->text(), QStringLiteral("P-000"));
+}
+
+void TestFrmPortixDesk::floodKeepsTheWindowsSize_data()
+{
+    QTest::addColumn<QByteArray>("flood");
+    for (const auto &[name, flood] : lineFloods())
+        QTest::newRow(name) << flood;
+}
+
+// Whatever comes down the line, the desk stays the size it was, shows what fits,
+// keeps the text at hand in the label's tooltip, and goes on serving.
+void TestFrmPortixDesk::floodKeepsTheWindowsSize()
+{
+    QFETCH(QByteArray, flood);
+    openDesk();
+    const QSize size = m_desk->size();
+
+    const QString before = label()->text();
+    QVERIFY(m_pty->writeFlood(flood));
+    QTRY_VERIFY_WITH_TIMEOUT(label()->text() != before, 20000);
+    QTest::qWait(200); // the end of the message, and any relayout it would cause
+    QCOMPARE(m_desk->size(), size);
+    QVERIFY(m_desk->minimumSizeHint().width() <= size.width());
+    QVERIFY(label()->geometry().right() < size.width());
+    QVERIFY2(label()->text().endsWith(QChar(0x2026)), qPrintable(label()->text().right(20)));
+    QVERIFY(label()->toolTip().startsWith(Windows1252::toText(flood.left(40))));
+    QVERIFY(label()->toolTip().size() <= ElidedLabelText::keptLength + 1);
+
+    sendName("Ana Ruiz");
+    QTRY_COMPARE(label()->text(), QStringLiteral("Ana Ruiz"));
+    QCOMPARE(label()->toolTip(), QString());
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
+    QCOMPARE(m_desk->size(), size);
 }
 
 TIKORA_TEST_MAIN(TestFrmPortixDesk)

@@ -1,9 +1,12 @@
 #include "DeviceLink.h"
+#include "LineFloods.h"
 #include "PseudoTerminal.h"
 #include "TestEnvironment.h"
 #include "comm/SerialLine.h"
 #include "frmPortix.h"
 #include "platform/SuiteSettings.h"
+#include "text/Windows1252.h"
+#include "ui/ElidedLabelText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void sendingBlanksTheLabelOnceDrained();
     void portThatCannotBeOpenedIsShown();
     void portGoingAwayIsShownUntilItComesBack();
+    void floodKeepsTheWindowsSize_data();
+    void floodKeepsTheWindowsSize();
 
 private:
     void openWindow();
@@ -242,6 +247,40 @@ void TestPortix::portGoingAwayIsShownUntilItComesBack()
     field()->setText(QStringLiteral("Ana"));
     QTest::mouseClick(button(), Qt::LeftButton);
     QCOMPARE(m_pty->readUntilQuiet(), QByteArray("Ana"));
+}
+
+void TestPortix::floodKeepsTheWindowsSize_data()
+{
+    QTest::addColumn<QByteArray>("flood");
+    for (const auto &[name, flood] : lineFloods())
+        QTest::newRow(name) << flood;
+}
+
+// Whatever comes down the line, the kiosk stays the size it was, shows what fits,
+// and keeps the text at hand in the label's tooltip.
+void TestPortix::floodKeepsTheWindowsSize()
+{
+    QFETCH(QByteArray, flood);
+    openWindow();
+    const QSize size = m_window->size();
+
+    const QString before = label()->text();
+    QVERIFY(m_pty->writeFlood(flood));
+    QTRY_VERIFY_WITH_TIMEOUT(label()->text() != before, 20000);
+    QTest::qWait(200); // the end of the message, and any relayout it would cause
+    QCOMPARE(m_window->size(), size);
+    QVERIFY(m_window->minimumSizeHint().width() <= size.width());
+    QVERIFY(label()->geometry().right() < size.width());
+    QVERIFY2(label()->text().endsWith(QChar(0x2026)), qPrintable(label()->text().right(20)));
+    const QString first = Windows1252::toText(flood.left(40));
+    QVERIFY(label()->toolTip().startsWith(first));
+    QVERIFY(label()->toolTip().size() <= ElidedLabelText::keptLength + 1);
+
+    // The next answer reads as before, whole, with nothing left of the flood.
+    QVERIFY(m_pty->write("A-0042"));
+    QTRY_COMPARE(label()->text(), QStringLiteral("A-0042"));
+    QCOMPARE(label()->toolTip(), QString());
+    QCOMPARE(m_window->size(), size);
 }
 
 TIKORA_TEST_MAIN(TestPortix)

@@ -122,6 +122,23 @@ public:
         return true;
     }
 
+    // Writes much more than the terminal holds, running the event loop whenever it
+    // is full, so that the program reads it all as it comes.
+    bool writeFlood(QByteArrayView bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_master, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            if (n > 0)
+                done += n;
+            else
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return true;
+    }
+
     // The line settings as the slave's terminal attributes hold them.
     bool attributes(termios *out) const { return tcgetattr(m_slave, out) == 0; }
 
