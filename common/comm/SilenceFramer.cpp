@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -48,7 +49,9 @@ SilenceFramer::~SilenceFramer()
 
 void SilenceFramer::notify(QByteArrayView received)
 {
-    m_message.append(received.data(), received.size());
+    const qsizetype room = keptBytes - m_message.size();
+    if (room > 0)
+        m_message.append(received.data(), std::min(room, received.size()));
     m_pending = true;
     m_timer->start(quietGap);
 }

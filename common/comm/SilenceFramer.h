@@ -23,6 +23,10 @@ public:
     // timer of common USB serial adapters, and still too short for a person to
     // notice. A 40-character name, sent back to back, comes in well within it.
     static constexpr std::chrono::milliseconds quietGap{50};
+    // A message keeps its first bytes up to this many and drops the rest until the
+    // line is quiet: a name is a few dozen bytes, and a line that never pauses
+    // (noise, a device that streams) must not grow a message without end.
+    static constexpr qsizetype keptBytes = 64 * 1024;
 
     // What the framer needs of time: one single-shot wake-up that each start moves.
     class Timer

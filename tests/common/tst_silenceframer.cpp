@@ -81,6 +81,7 @@ private Q_SLOTS:
     void framesBySilence();
     void messageHandlerMayFeedTheNextMessage();
     void discardDropsWhatWasCollected();
+    void lineThatNeverPausesKeepsOnlyTheBeginning();
     void realTimerDeliversOnTheEventLoop();
 };
 
@@ -180,6 +181,32 @@ void TestSilenceFramer::discardDropsWhatWasCollected()
     clock->advanceTo(2000);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("me"));
+}
+
+void TestSilenceFramer::lineThatNeverPausesKeepsOnlyTheBeginning()
+{
+    // 64 MiB with never a quiet gap: the message holds its beginning only, and
+    // the next one, after the pause, is whole.
+    qint64 now = 0;
+    auto timer = std::make_unique<FakeTimer>(&now);
+    FakeTimer *clock = timer.get();
+    SilenceFramer framer(std::move(timer));
+    QList<QByteArray> messages;
+    connect(&framer, &SilenceFramer::messageReady, this, [&](const QByteArray &m) { messages.append(m); });
+    QByteArray chunk(4096, 'x');
+    for (int i = 0; i < 16384; ++i) {
+        chunk[0] = char('A' + i % 26);
+        framer.notify(chunk);
+        clock->advanceTo(now + 4);
+    }
+    clock->advanceTo(now + 1000);
+    framer.notify("Ana Ruiz");
+    clock->advanceTo(now + 1000);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.at(0).size(), SilenceFramer::keptBytes);
+    QCOMPARE(messages.at(0).left(4097), QByteArray(1, 'A') + QByteArray(4095, 'x') + 'B');
+    QVERIFY(messages.at(0).capacity() < 2 * SilenceFramer::keptBytes);
+    QCOMPARE(messages.at(1), QByteArray("Ana Ruiz"));
 }
 
 void TestSilenceFramer::realTimerDeliversOnTheEventLoop()
