@@ -225,31 +225,168 @@ bool SqliteDialect::checkEmpty(const QSqlDatabase &, StoreError *) const
 
 QStringList SqliteDialect::schemaStatements() const
 {
-    const auto quoted = &StoreSql::quoted;
+    const SchemaShape shape = expectedShape();
     QStringList statements;
-    const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
-    for (const TableDef &table : Schema::tables()) {
+    for (const TableShape &table : shape.tables) {
         QStringList columns;
-        for (const FieldDef &field : table.fields)
-            columns << quoted(field.name) + QLatin1Char(' ') + columnType(field.kind);
+        for (const ColumnShape &column : table.columns)
+            columns << StoreSql::quoted(column.name) + QLatin1Char(' ') + column.type;
         statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-        for (const QString &field : table.indexed) {
-            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
-                              .arg(quoted(table.name + QLatin1Char('.') + field), quoted(table.name),
-                                   quoted(field), collate);
-        }
-        if (!table.uniqueTogether.isEmpty()) {
-            QStringList parts;
-            for (const QString &field : table.uniqueTogether)
-                parts << quoted(field) + collate;
-            statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                              .arg(quoted(table.name + QStringLiteral(".unique")), quoted(table.name),
-                                   parts.join(QStringLiteral(", ")));
-        }
+                          .arg(StoreSql::quoted(table.name), columns.join(QStringLiteral(", ")));
     }
+    for (const IndexShape &index : shape.indexes)
+        statements << index.createSql;
     statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::version);
     return statements;
+}
+
+SchemaShape SqliteDialect::expectedShape() const
+{
+    const auto quoted = &StoreSql::quoted;
+    const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
+    SchemaShape shape;
+    for (const TableDef &table : Schema::tables()) {
+        TableShape tableShape{table.name, {}};
+        for (const FieldDef &field : table.fields)
+            tableShape.columns << ColumnShape{field.name, columnType(field.kind)};
+        shape.tables << tableShape;
+        for (const QString &field : table.indexed) {
+            const QString name = table.name + QLatin1Char('.') + field;
+            shape.indexes << IndexShape{table.name, name, {field + collate}, false, true,
+                                        QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
+                                            .arg(quoted(name), quoted(table.name), quoted(field), collate)};
+        }
+        if (!table.uniqueTogether.isEmpty()) {
+            const QString name = table.name + QStringLiteral(".unique");
+            QStringList keys;
+            QStringList parts;
+            for (const QString &field : table.uniqueTogether) {
+                keys << field + collate;
+                parts << quoted(field) + collate;
+            }
+            shape.indexes << IndexShape{table.name, name, keys, true, true,
+                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                            .arg(quoted(name), quoted(table.name), parts.join(QStringLiteral(", ")))};
+        }
+    }
+    return shape;
+}
+
+namespace {
+
+// A collation as the schema would declare it: none for SQLite's default, and the
+// suite's own under its one spelling (SQLite takes collation names in any case).
+QString collationSuffix(const QString &collation)
+{
+    if (collation.isEmpty() || collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+        return QString();
+    const QString ours = QString::fromLatin1(TextCollation::name());
+    return QStringLiteral(" COLLATE ") + (collation.compare(ours, Qt::CaseInsensitive) == 0 ? ours : collation);
+}
+
+bool readFailed(const QSqlQuery &query, StoreError *error)
+{
+    StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+    return false;
+}
+
+} // namespace
+
+bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const
+{
+    sqlite3 *connection = handleOf(db);
+    if (!connection) {
+        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la conexión no está abierta")));
+        return false;
+    }
+    // The schema lives in memory once the file is open: these reads touch no page
+    // of the tables, which is what keeps them cheap enough for every open.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
+                                   "WHERE type IN ('table', 'view', 'trigger') "
+                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")))
+        return readFailed(query, error);
+    QStringList tables;
+    while (query.next()) {
+        const QString type = query.value(0).toString();
+        const QString name = query.value(1).toString();
+        if (type == QLatin1String("table"))
+            tables << name;
+        else if (type == QLatin1String("view"))
+            shape->others << QStringLiteral("la vista %1").arg(name);
+        else
+            shape->others << QStringLiteral("el disparador %1 de la tabla %2").arg(name, query.value(2).toString());
+    }
+    for (const QString &table : std::as_const(tables)) {
+        TableShape tableShape{table, {}};
+        query.prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?) ORDER BY cid"));
+        query.addBindValue(table);
+        if (!query.exec())
+            return readFailed(query, error);
+        while (query.next()) {
+            const QString column = query.value(0).toString();
+            QString type = query.value(1).toString().toUpper();
+            const char *collation = nullptr;
+            if (sqlite3_table_column_metadata(connection, "main", table.toUtf8().constData(),
+                                              column.toUtf8().constData(), nullptr, &collation, nullptr,
+                                              nullptr, nullptr)
+                == SQLITE_OK)
+                type += collationSuffix(QString::fromUtf8(collation));
+            if (query.value(2).toInt() != 0)
+                type += QStringLiteral(" NOT NULL");
+            if (!query.value(3).isNull())
+                type += QStringLiteral(" DEFAULT ") + query.value(3).toString();
+            tableShape.columns << ColumnShape{column, type};
+        }
+        shape->tables << tableShape;
+
+        query.prepare(QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?) ORDER BY seq DESC"));
+        query.addBindValue(table);
+        if (!query.exec())
+            return readFailed(query, error);
+        QList<IndexShape> indexes;
+        while (query.next())
+            indexes << IndexShape{table, query.value(0).toString(), {}, query.value(1).toInt() != 0,
+                                  query.value(2).toInt() == 0, QString()};
+        for (IndexShape &index : indexes) {
+            query.prepare(QStringLiteral("SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) "
+                                         "WHERE key = 1 ORDER BY seqno"));
+            query.addBindValue(index.name);
+            if (!query.exec())
+                return readFailed(query, error);
+            while (query.next()) {
+                QString key = query.value(0).isNull() ? QStringLiteral("(expresión)") : query.value(0).toString();
+                key += collationSuffix(query.value(1).toString());
+                if (query.value(2).toInt() != 0)
+                    key += QStringLiteral(" DESC");
+                index.keys << key;
+            }
+            shape->indexes << index;
+        }
+    }
+    return true;
+}
+
+QString SqliteDialect::collisionsSql(const TableDef &table, const QStringList &fields) const
+{
+    const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
+    QStringList values;
+    QStringList groups;
+    QStringList present;
+    for (const QString &field : fields) {
+        values << StoreSql::quoted(field);
+        groups << StoreSql::quoted(field) + collate;
+        // A unique index never counts a record without a value as a match.
+        present << StoreSql::quoted(field) + QStringLiteral(" IS NOT NULL");
+    }
+    // Beside min(rowid), SQLite takes the bare fields from that first record; ordered
+    // in the subquery, group_concat lists each key's records in the table's order.
+    return QStringLiteral("SELECT %1, count(*), group_concat(rowid, ', '), min(rowid) FROM "
+                          "(SELECT rowid, * FROM %2 WHERE %3 ORDER BY rowid) "
+                          "GROUP BY %4 HAVING count(*) > 1 ORDER BY min(rowid)")
+        .arg(values.join(QStringLiteral(", ")), StoreSql::quoted(table.name),
+             present.join(QStringLiteral(" AND ")), groups.join(QStringLiteral(", ")));
 }
 
 int SqliteDialect::schemaVersion(const QSqlDatabase &db, StoreError *error) const
