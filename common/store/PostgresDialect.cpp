@@ -207,7 +207,8 @@ namespace {
 
 bool readFailed(const QSqlQuery &query, StoreError *error)
 {
-    StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+    StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
+                                                               .arg(StoreSql::reasonOf(query))));
     return false;
 }
 

@@ -243,7 +243,14 @@ std::optional<QStringList> SchemaCheck::collisions(const QSqlDatabase &db, const
             return std::nullopt;
         }
         const int fields = int(difference.uniqueFields.size());
+        // Enough to see what happened; a table full of them is counted, not listed.
+        constexpr int listed = 50;
+        int unlisted = 0;
         while (query.next()) {
+            if (lines.size() >= listed) {
+                ++unlisted;
+                continue;
+            }
             QStringList values;
             for (int i = 0; i < fields; ++i)
                 values << QStringLiteral("%1 «%2»").arg(difference.uniqueFields.at(i), query.value(i).toString());
@@ -251,6 +258,8 @@ std::optional<QStringList> SchemaCheck::collisions(const QSqlDatabase &db, const
                          .arg(table->name, values.join(QStringLiteral(" y ")), query.value(fields).toString(),
                               query.value(fields + 1).toString());
         }
+        if (unlisted > 0)
+            lines << QStringLiteral("en la tabla %1, %2 claves repetidas más").arg(table->name).arg(unlisted);
         query.finish();
     }
     return lines;

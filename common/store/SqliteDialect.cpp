@@ -286,7 +286,8 @@ QString collationSuffix(const QString &collation)
 
 bool readFailed(const QSqlQuery &query, StoreError *error)
 {
-    StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+    StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
+                                                               .arg(StoreSql::reasonOf(query))));
     return false;
 }
 
@@ -299,71 +300,65 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
         StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la conexión no está abierta")));
         return false;
     }
-    // The schema lives in memory once the file is open: these reads touch no page
-    // of the tables, which is what keeps them cheap enough for every open.
+    // The schema lives in memory once the file is open: three reads that touch no
+    // page of the tables, whatever their size, which keeps them cheap enough for every open.
+    const QString ownTables = QStringLiteral("m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master "
-                                   "WHERE type IN ('table', 'view', 'trigger') "
-                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")))
+    if (!query.exec(QStringLiteral("SELECT m.type, m.name, m.tbl_name FROM sqlite_master m "
+                                   "WHERE m.type IN ('view', 'trigger') ORDER BY m.rowid")))
         return readFailed(query, error);
-    QStringList tables;
     while (query.next()) {
-        const QString type = query.value(0).toString();
         const QString name = query.value(1).toString();
-        if (type == QLatin1String("table"))
-            tables << name;
-        else if (type == QLatin1String("view"))
+        if (query.value(0).toString() == QLatin1String("view"))
             shape->others << QStringLiteral("la vista %1").arg(name);
         else
             shape->others << QStringLiteral("el disparador %1 de la tabla %2").arg(name, query.value(2).toString());
     }
-    for (const QString &table : std::as_const(tables)) {
-        TableShape tableShape{table, {}};
-        query.prepare(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?) ORDER BY cid"));
-        query.addBindValue(table);
-        if (!query.exec())
-            return readFailed(query, error);
-        while (query.next()) {
-            const QString column = query.value(0).toString();
-            QString type = query.value(1).toString().toUpper();
-            const char *collation = nullptr;
-            if (sqlite3_table_column_metadata(connection, "main", table.toUtf8().constData(),
-                                              column.toUtf8().constData(), nullptr, &collation, nullptr,
-                                              nullptr, nullptr)
-                == SQLITE_OK)
-                type += collationSuffix(QString::fromUtf8(collation));
-            if (query.value(2).toInt() != 0)
-                type += QStringLiteral(" NOT NULL");
-            if (!query.value(3).isNull())
-                type += QStringLiteral(" DEFAULT ") + query.value(3).toString();
-            tableShape.columns << ColumnShape{column, type};
-        }
-        shape->tables << tableShape;
 
-        query.prepare(QStringLiteral("SELECT name, \"unique\", partial FROM pragma_index_list(?) ORDER BY seq DESC"));
-        query.addBindValue(table);
-        if (!query.exec())
-            return readFailed(query, error);
-        QList<IndexShape> indexes;
-        while (query.next())
-            indexes << IndexShape{table, query.value(0).toString(), {}, query.value(1).toInt() != 0,
-                                  query.value(2).toInt() == 0, QString()};
-        for (IndexShape &index : indexes) {
-            query.prepare(QStringLiteral("SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) "
-                                         "WHERE key = 1 ORDER BY seqno"));
-            query.addBindValue(index.name);
-            if (!query.exec())
-                return readFailed(query, error);
-            while (query.next()) {
-                QString key = query.value(0).isNull() ? QStringLiteral("(expresión)") : query.value(0).toString();
-                key += collationSuffix(query.value(1).toString());
-                if (query.value(2).toInt() != 0)
-                    key += QStringLiteral(" DESC");
-                index.keys << key;
-            }
-            shape->indexes << index;
-        }
+    if (!query.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value "
+                                   "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) p "
+                                   "WHERE %1 ORDER BY m.rowid, p.cid")
+                        .arg(ownTables)))
+        return readFailed(query, error);
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (shape->tables.isEmpty() || shape->tables.last().name != table)
+            shape->tables << TableShape{table, {}};
+        if (query.value(1).isNull())
+            continue;
+        const QString column = query.value(1).toString();
+        QString type = query.value(2).toString().toUpper();
+        // The column's collation, which decides how a find compares, is in no pragma.
+        const char *collation = nullptr;
+        if (sqlite3_table_column_metadata(connection, "main", table.toUtf8().constData(),
+                                          column.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
+                                          nullptr)
+            == SQLITE_OK)
+            type += collationSuffix(QString::fromUtf8(collation));
+        if (query.value(3).toInt() != 0)
+            type += QStringLiteral(" NOT NULL");
+        if (!query.value(4).isNull())
+            type += QStringLiteral(" DEFAULT ") + query.value(4).toString();
+        shape->tables.last().columns << ColumnShape{column, type};
+    }
+
+    if (!query.exec(QStringLiteral("SELECT m.name, l.name, l.\"unique\", l.partial, x.name, x.coll, x.\"desc\" "
+                                   "FROM sqlite_master m JOIN pragma_index_list(m.name) l "
+                                   "JOIN pragma_index_xinfo(l.name) x "
+                                   "WHERE %1 AND x.key = 1 ORDER BY m.rowid, l.seq DESC, x.seqno")
+                        .arg(ownTables)))
+        return readFailed(query, error);
+    while (query.next()) {
+        const QString index = query.value(1).toString();
+        if (shape->indexes.isEmpty() || shape->indexes.last().name != index)
+            shape->indexes << IndexShape{query.value(0).toString(), index, {}, query.value(2).toInt() != 0,
+                                         query.value(3).toInt() == 0, QString()};
+        QString key = query.value(4).isNull() ? QStringLiteral("(expresión)") : query.value(4).toString();
+        key += collationSuffix(query.value(5).toString());
+        if (query.value(6).toInt() != 0)
+            key += QStringLiteral(" DESC");
+        shape->indexes.last().keys << key;
     }
     return true;
 }
