@@ -86,20 +86,16 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
         io.err << "tikora-db: ninguna de estas diferencias tiene una reparación segura; no se cambió nada.\n";
         return ExitFailed;
     }
-    const auto collisions = schema.collisions(store->connection(), repairs, &error);
-    if (!collisions) {
-        io.err << "tikora-db: no se pudo comprobar si hay registros repetidos: " << error.message() << "\n";
-        return ExitFailed;
-    }
-    if (!collisions->isEmpty()) {
-        io.err << "tikora-db: un índice único no se puede crear mientras haya registros repetidos; no se reparó nada.\n"
-               << "Registros repetidos:\n";
-        for (const QString &line : *collisions)
-            io.err << "  " << line << "\n";
-        return ExitFailed;
-    }
-    if (!SchemaCheck::repair(*store, repairs, &error)) {
-        io.err << "tikora-db: la reparación falló y no cambió nada: " << error.message() << "\n";
+    QStringList collisions;
+    if (!schema.repair(*store, repairs, &collisions, &error)) {
+        if (!collisions.isEmpty()) {
+            io.err << "tikora-db: un índice único no se puede crear mientras haya registros repetidos; "
+                      "no se reparó nada.\nRegistros repetidos:\n";
+            for (const QString &line : std::as_const(collisions))
+                io.err << "  " << line << "\n";
+        } else {
+            io.err << "tikora-db: la reparación falló y no cambió nada: " << error.message() << "\n";
+        }
         return ExitFailed;
     }
     io.out << "Reparado, en una sola transacción:\n";

@@ -228,55 +228,66 @@ bool SchemaCheck::verify(const QSqlDatabase &db, StoreError *error) const
     return false;
 }
 
-std::optional<QStringList> SchemaCheck::collisions(const QSqlDatabase &db, const QList<SchemaDifference> &repairs,
-                                                   StoreError *error) const
+std::optional<QStringList> SchemaCheck::collisionsOf(const QSqlDatabase &db, const SchemaDifference &repair,
+                                                     StoreError *error) const
 {
     QStringList lines;
+    const TableDef *table = Schema::table(repair.uniqueTable);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    for (const SchemaDifference &difference : repairs) {
-        if (difference.uniqueTable.isEmpty() || difference.repair.isEmpty())
-            continue;
-        const TableDef *table = Schema::table(difference.uniqueTable);
-        if (!query.exec(m_dialect.collisionsSql(*table, difference.uniqueFields))) {
-            StoreSql::setError(error, StoreSql::failure(table->name, StoreSql::reasonOf(query)));
-            return std::nullopt;
-        }
-        const int fields = int(difference.uniqueFields.size());
-        // Enough to see what happened; a table full of them is counted, not listed.
-        constexpr int listed = 50;
-        int unlisted = 0;
-        while (query.next()) {
-            if (lines.size() >= listed) {
-                ++unlisted;
-                continue;
-            }
-            QStringList values;
-            for (int i = 0; i < fields; ++i)
-                values << QStringLiteral("%1 «%2»").arg(difference.uniqueFields.at(i), query.value(i).toString());
-            lines << QStringLiteral("en la tabla %1, %2 están en %3 registros (filas %4)")
-                         .arg(table->name, values.join(QStringLiteral(" y ")), query.value(fields).toString(),
-                              query.value(fields + 1).toString());
-        }
-        if (unlisted > 0)
-            lines << QStringLiteral("en la tabla %1, %2 claves repetidas más").arg(table->name).arg(unlisted);
-        query.finish();
+    if (!query.exec(m_dialect.collisionsSql(*table, repair.uniqueFields))) {
+        StoreSql::setError(error, StoreSql::failure(table->name, StoreSql::reasonOf(query)));
+        return std::nullopt;
     }
+    const int fields = int(repair.uniqueFields.size());
+    // Enough to see what happened; a table full of them is counted, not listed.
+    constexpr int listed = 50;
+    int unlisted = 0;
+    while (query.next()) {
+        if (lines.size() >= listed) {
+            ++unlisted;
+            continue;
+        }
+        QStringList values;
+        for (int i = 0; i < fields; ++i)
+            values << QStringLiteral("%1 «%2»").arg(repair.uniqueFields.at(i), query.value(i).toString());
+        lines << QStringLiteral("en la tabla %1, %2 están en %3 registros (filas %4)")
+                     .arg(table->name, values.join(QStringLiteral(" y ")), query.value(fields).toString(),
+                          query.value(fields + 1).toString());
+    }
+    if (unlisted > 0)
+        lines << QStringLiteral("en la tabla %1, %2 claves repetidas más").arg(table->name).arg(unlisted);
     return lines;
 }
 
-bool SchemaCheck::repair(Store &store, const QList<SchemaDifference> &repairs, StoreError *error)
+bool SchemaCheck::repair(Store &store, const QList<SchemaDifference> &repairs, QStringList *collisions,
+                         StoreError *error) const
 {
+    collisions->clear();
     return store.transaction(
-        [&store, &repairs](StoreError *err) {
+        [&](StoreError *err) {
             QSqlQuery query(store.connection());
             for (const SchemaDifference &difference : repairs) {
+                if (!difference.uniqueTable.isEmpty()) {
+                    const auto found = collisionsOf(store.connection(), difference, err);
+                    if (!found)
+                        return false;
+                    if (!found->isEmpty()) {
+                        // Looked for in every unique index, so that one run names them all.
+                        *collisions << *found;
+                        continue;
+                    }
+                }
                 for (const QString &statement : difference.repair) {
                     if (!query.exec(statement)) {
                         StoreSql::setError(err, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
                         return false;
                     }
                 }
+            }
+            if (!collisions->isEmpty()) {
+                StoreSql::setError(err, StoreSql::failure(QString(), QStringLiteral("hay registros repetidos")));
+                return false;
             }
             return true;
         },

@@ -29,13 +29,16 @@ public:
     // database has everything the programs rely on.
     bool verify(const QSqlDatabase &db, StoreError *error) const;
 
-    // The records that would stop a unique index of the repairs from being built,
-    // one line per shared key; empty when none collide.
-    std::optional<QStringList> collisions(const QSqlDatabase &db, const QList<SchemaDifference> &repairs,
-                                          StoreError *error) const;
-    // Runs the repairs' statements in one transaction: all of them, or none.
-    static bool repair(Store &store, const QList<SchemaDifference> &repairs, StoreError *error);
+    // Runs the repairs' statements in one transaction: all of them, or none. A
+    // unique index is built only when no two records share its key (checked in
+    // the same transaction, after the repairs before it); otherwise nothing is
+    // repaired and the collisions name the records, one line per shared key.
+    bool repair(Store &store, const QList<SchemaDifference> &repairs, QStringList *collisions,
+                StoreError *error) const;
 
 private:
+    std::optional<QStringList> collisionsOf(const QSqlDatabase &db, const SchemaDifference &repair,
+                                            StoreError *error) const;
+
     const Dialect &m_dialect;
 };

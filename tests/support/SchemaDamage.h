@@ -59,6 +59,12 @@ inline QList<SchemaDamage> schemaDamages()
                             {QStringLiteral("ALTER TABLE \"tbNomina\" DROP COLUMN \"Vales\""),
                              QStringLiteral("ALTER TABLE \"tbNomina\" ADD COLUMN \"Vales\" TEXT")},
                             QStringLiteral("la columna Vales de la tabla tbNomina"), false};
+    // On the server the collation is an object of the database, and every index on it goes with it.
+    if (TestBackend::isPostgres()) {
+        damages << SchemaDamage{QStringLiteral("the collation dropped"),
+                                {QStringLiteral("DROP COLLATION %1 CASCADE").arg(QLatin1String(TextCollation::name()))},
+                                QStringLiteral("falta la comparación tikora_nocase"), true};
+    }
     return damages;
 }
 
