@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SchemaShape.h"
 #include "StoreError.h"
 #include "StoredRecord.h"
 
@@ -43,6 +44,14 @@ public:
     // 0 when the database is not one of ours, -1 on failure.
     virtual int schemaVersion(const QSqlDatabase &db, StoreError *error) const = 0;
     virtual QString integrityCheck(const QSqlDatabase &db, StoreError *error) const = 0;
+    // The schema as this version creates it (its statements come from here), and
+    // as the database holds it now, read from the catalogs: cheap enough for every open.
+    virtual SchemaShape expectedShape() const = 0;
+    virtual bool readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const = 0;
+    // A select of the records that a unique index over the fields would refuse, one
+    // row per shared key: the first record's values of the fields, how many share
+    // them, and their keys in the table's order as one text.
+    virtual QString collisionsSql(const TableDef &table, const QStringList &fields) const = 0;
 
     // Runs a select of the key column and then the table's fields in order, and
     // reads its first row into the record (left invalid when there is none).

@@ -72,6 +72,11 @@ std::unique_ptr<Store> EmployeeDatabase::create(StoreError *error)
     return checkUrl(error) ? Store::create(location(), error) : nullptr;
 }
 
+std::unique_ptr<Store> EmployeeDatabase::openForCheck(StoreError *error)
+{
+    return checkUrl(error) ? Store::openForCheck(location(), error) : nullptr;
+}
+
 QString EmployeeDatabase::cannotOpenMessage(const StoreError &error)
 {
     if (usesServer()) {

@@ -28,6 +28,7 @@ public:
 
     static std::unique_ptr<Store> open(StoreError *error);
     static std::unique_ptr<Store> create(StoreError *error);
+    static std::unique_ptr<Store> openForCheck(StoreError *error); // see Store::openForCheck
     // For a window that is loading: on failure one message box says which file
     // or server could not be opened and what to do, and nullptr comes back.
     static std::unique_ptr<Store> openForWindow(QWidget *window);

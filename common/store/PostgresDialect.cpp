@@ -141,36 +141,190 @@ QStringList PostgresDialect::schemaStatements() const
     const auto quoted = &StoreSql::quoted;
     const QString order = quoted(QString::fromLatin1(orderColumn()));
     QStringList statements;
-    // ICU's root locale lowers every script's letters, whatever the database's own locale.
-    statements << QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und')")
-                      .arg(QString::fromLatin1(collation()));
+    statements << collationStatement();
     for (const TableDef &table : Schema::tables()) {
         QStringList columns{order + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")};
         for (const FieldDef &field : table.fields)
             columns << quoted(field.name) + QLatin1Char(' ') + columnType(field.kind);
         statements << QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-        // With the order column behind the folded text, a find reads its first match
-        // straight from the index, with no sort.
-        for (const QString &field : table.indexed) {
-            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
-                              .arg(quoted(table.name + QLatin1Char('.') + field), quoted(table.name),
-                                   folded(quoted(field)), order);
-        }
-        if (!table.uniqueTogether.isEmpty()) {
-            QStringList parts;
-            for (const QString &field : table.uniqueTogether)
-                parts << folded(quoted(field));
-            statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                              .arg(quoted(table.name + QStringLiteral(".unique")), quoted(table.name),
-                                   parts.join(QStringLiteral(", ")));
-        }
     }
+    for (const IndexShape &index : expectedShape().indexes)
+        statements << index.createSql;
     statements << QStringLiteral("CREATE TABLE %1 (version integer NOT NULL)").arg(QString::fromLatin1(versionTable()));
     statements << QStringLiteral("INSERT INTO %1 (version) VALUES (%2)")
                       .arg(QString::fromLatin1(versionTable()))
                       .arg(Schema::version);
     return statements;
+}
+
+QString PostgresDialect::collationStatement()
+{
+    // ICU's root locale lowers every script's letters, whatever the database's own locale.
+    return QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'und')")
+        .arg(QString::fromLatin1(collation()));
+}
+
+SchemaShape PostgresDialect::expectedShape() const
+{
+    const auto quoted = &StoreSql::quoted;
+    const QString order = quoted(QString::fromLatin1(orderColumn()));
+    SchemaShape shape;
+    for (const TableDef &table : Schema::tables()) {
+        // The identity column as the catalogs describe it; its primary key is not
+        // relied on and not compared.
+        TableShape tableShape{table.name,
+                              {{QString::fromLatin1(orderColumn()),
+                                QStringLiteral("bigint NOT NULL GENERATED ALWAYS AS IDENTITY")}}};
+        for (const FieldDef &field : table.fields)
+            tableShape.columns << ColumnShape{field.name, columnType(field.kind)};
+        shape.tables << tableShape;
+        // With the order column behind the folded text, a find reads its first match
+        // straight from the index, with no sort.
+        for (const QString &field : table.indexed) {
+            const QString name = table.name + QLatin1Char('.') + field;
+            const QString key = folded(quoted(field));
+            shape.indexes << IndexShape{table.name, name, {key, order}, false, true,
+                                        QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                                            .arg(quoted(name), quoted(table.name), key, order)};
+        }
+        if (!table.uniqueTogether.isEmpty()) {
+            const QString name = table.name + QStringLiteral(".unique");
+            QStringList keys;
+            for (const QString &field : table.uniqueTogether)
+                keys << folded(quoted(field));
+            shape.indexes << IndexShape{table.name, name, keys, true, true,
+                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                            .arg(quoted(name), quoted(table.name), keys.join(QStringLiteral(", ")))};
+        }
+    }
+    shape.tables << TableShape{QString::fromLatin1(versionTable()),
+                               {{QStringLiteral("version"), QStringLiteral("integer NOT NULL")}}};
+    return shape;
+}
+
+namespace {
+
+bool readFailed(const QSqlQuery &query, StoreError *error)
+{
+    StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
+                                                               .arg(StoreSql::reasonOf(query))));
+    return false;
+}
+
+} // namespace
+
+bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const
+{
+    // A handful of catalog reads, whatever the number of records.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+            "pg_get_expr(d.adbin, d.adrelid), a.attidentity "
+            "FROM pg_catalog.pg_class c "
+            "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+            "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
+            "ORDER BY c.oid, a.attnum")))
+        return readFailed(query, error);
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (shape->tables.isEmpty() || shape->tables.last().name != table)
+            shape->tables << TableShape{table, {}};
+        if (query.value(1).isNull())
+            continue; // a table without columns
+        QString type = query.value(2).toString();
+        if (query.value(3).toBool())
+            type += QStringLiteral(" NOT NULL");
+        if (!query.value(4).isNull())
+            type += QStringLiteral(" DEFAULT ") + query.value(4).toString();
+        const QString identity = query.value(5).toString();
+        if (identity == QLatin1String("a"))
+            type += QStringLiteral(" GENERATED ALWAYS AS IDENTITY");
+        else if (identity == QLatin1String("d"))
+            type += QStringLiteral(" GENERATED BY DEFAULT AS IDENTITY");
+        shape->tables.last().columns << ColumnShape{query.value(1).toString(), type};
+    }
+
+    // Each key as the server writes it back; chr(31) never occurs in one.
+    if (!query.exec(QStringLiteral(
+            "SELECT t.relname, ic.relname, i.indisunique, "
+            "i.indisvalid AND i.indisready AND i.indpred IS NULL AND am.amname = 'btree', "
+            "(SELECT string_agg(pg_get_indexdef(i.indexrelid, k, true), chr(31) ORDER BY k) "
+            " FROM generate_series(1, i.indnkeyatts) AS k) "
+            "FROM pg_catalog.pg_index i "
+            "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
+            "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+            "JOIN pg_catalog.pg_am am ON am.oid = ic.relam "
+            "WHERE t.relnamespace = current_schema()::regnamespace AND NOT i.indisprimary "
+            "ORDER BY t.oid, ic.oid")))
+        return readFailed(query, error);
+    while (query.next()) {
+        shape->indexes << IndexShape{query.value(0).toString(), query.value(1).toString(),
+                                     query.value(4).toString().split(QChar(31)), query.value(2).toBool(),
+                                     query.value(3).toBool(), QString()};
+    }
+
+    if (!query.exec(QStringLiteral("SELECT t.relname, tg.tgname FROM pg_catalog.pg_trigger tg "
+                                   "JOIN pg_catalog.pg_class t ON t.oid = tg.tgrelid "
+                                   "WHERE t.relnamespace = current_schema()::regnamespace AND NOT tg.tgisinternal "
+                                   "ORDER BY t.oid, tg.oid")))
+        return readFailed(query, error);
+    while (query.next())
+        shape->others << QStringLiteral("el disparador %1 de la tabla %2")
+                             .arg(query.value(1).toString(), query.value(0).toString());
+
+    query.prepare(QStringLiteral("SELECT collprovider, collisdeterministic FROM pg_catalog.pg_collation "
+                                 "WHERE collname = ? AND pg_catalog.pg_collation_is_visible(oid)"));
+    query.addBindValue(QString::fromLatin1(collation()));
+    if (!query.exec())
+        return readFailed(query, error);
+    if (!query.next()) {
+        SchemaDifference missing;
+        missing.text = QStringLiteral("falta la comparación %1 de las búsquedas").arg(QString::fromLatin1(collation()));
+        missing.repair << collationStatement();
+        shape->problems << missing;
+    } else if (query.value(0).toString() != QLatin1String("i") || !query.value(1).toBool()) {
+        SchemaDifference wrong;
+        wrong.text = QStringLiteral("la comparación %1 no es la de Tikora (ICU y determinista)")
+                         .arg(QString::fromLatin1(collation()));
+        shape->problems << wrong;
+    }
+
+    // Writers queue on the one row of the version table: with none they would not queue at all.
+    if (shape->table(QString::fromLatin1(versionTable()))) {
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(versionTable())))
+            || !query.next())
+            return readFailed(query, error);
+        const qint64 rows = query.value(0).toLongLong();
+        if (rows != 1) {
+            SchemaDifference wrong;
+            wrong.text = QStringLiteral("la tabla %1 tiene %2 filas; debe tener una")
+                             .arg(QString::fromLatin1(versionTable()))
+                             .arg(rows);
+            shape->problems << wrong;
+        }
+    }
+    return true;
+}
+
+QString PostgresDialect::collisionsSql(const TableDef &table, const QStringList &fields) const
+{
+    const QString order = StoreSql::quoted(QString::fromLatin1(orderColumn()));
+    QStringList values;
+    QStringList groups;
+    QStringList present;
+    for (const QString &field : fields) {
+        values << QStringLiteral("(array_agg(%1 ORDER BY %2))[1]").arg(StoreSql::quoted(field), order);
+        groups << folded(StoreSql::quoted(field));
+        // A unique index never counts a record without a value as a match.
+        present << StoreSql::quoted(field) + QStringLiteral(" IS NOT NULL");
+    }
+    return QStringLiteral("SELECT %1, count(*), string_agg(%2::text, ', ' ORDER BY %2) FROM %3 "
+                          "WHERE %4 GROUP BY %5 HAVING count(*) > 1 ORDER BY min(%2)")
+        .arg(values.join(QStringLiteral(", ")), order, StoreSql::quoted(table.name),
+             present.join(QStringLiteral(" AND ")), groups.join(QStringLiteral(", ")));
 }
 
 int PostgresDialect::schemaVersion(const QSqlDatabase &db, StoreError *error) const
@@ -195,32 +349,21 @@ int PostgresDialect::schemaVersion(const QSqlDatabase &db, StoreError *error) co
 
 QString PostgresDialect::integrityCheck(const QSqlDatabase &db, StoreError *error) const
 {
-    // The server keeps its own files sound; what can go wrong here is a schema
-    // that someone changed by hand: a table or an index missing or left invalid.
+    // The server keeps its own files sound; a table or an index that someone
+    // changed by hand is what the schema check names. Reading every row of every
+    // table there is makes the server check every page it holds.
     QStringList problems;
     QSqlQuery query(db);
     for (const TableDef &table : Schema::tables()) {
-        query.prepare(QStringLiteral("SELECT c.oid, "
-                                     "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND i.indisvalid), "
-                                     "(SELECT count(*) FROM pg_catalog.pg_index i WHERE i.indrelid = c.oid AND NOT i.indisvalid) "
-                                     "FROM pg_catalog.pg_class c "
+        query.prepare(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c "
                                      "WHERE c.relname = ? AND c.relnamespace = current_schema()::regnamespace"));
         query.addBindValue(table.name);
-        if (!query.exec()) {
+        if (!query.exec() || !query.next()) {
             StoreSql::setError(error, StoreSql::failure(table.name, StoreSql::reasonOf(query)));
             return QString();
         }
-        if (!query.next()) {
-            problems << QStringLiteral("falta la tabla %1").arg(table.name);
+        if (query.value(0).toInt() == 0)
             continue;
-        }
-        // The primary key, one index per indexed field, and the unique one.
-        const int expected = 1 + int(table.indexed.size()) + (table.uniqueTogether.isEmpty() ? 0 : 1);
-        if (query.value(2).toInt() > 0)
-            problems << QStringLiteral("la tabla %1 tiene índices no válidos").arg(table.name);
-        if (query.value(1).toInt() < expected)
-            problems << QStringLiteral("a la tabla %1 le faltan índices").arg(table.name);
-        // Reading every row makes the server check every page it holds.
         if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(StoreSql::quoted(table.name)))) {
             problems << QStringLiteral("la tabla %1 no se puede leer: %2").arg(table.name, StoreSql::reasonOf(query));
         }

@@ -31,6 +31,9 @@ public:
     QStringList schemaStatements() const override;
     int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;
     QString integrityCheck(const QSqlDatabase &db, StoreError *error) const override;
+    SchemaShape expectedShape() const override;
+    bool readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const override;
+    QString collisionsSql(const TableDef &table, const QStringList &fields) const override;
     QString keyColumn() const override;
     QString textEquals(const QString &quotedField) const override;
     QStringList beginWrite(bool lockWriters) const override;
@@ -40,6 +43,7 @@ public:
     QString displayName() const override;
 
 private:
+    static QString collationStatement();
     QString folded(const QString &expression) const;
 
     QString m_text;

@@ -225,31 +225,163 @@ bool SqliteDialect::checkEmpty(const QSqlDatabase &, StoreError *) const
 
 QStringList SqliteDialect::schemaStatements() const
 {
-    const auto quoted = &StoreSql::quoted;
+    const SchemaShape shape = expectedShape();
     QStringList statements;
-    const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
-    for (const TableDef &table : Schema::tables()) {
+    for (const TableShape &table : shape.tables) {
         QStringList columns;
-        for (const FieldDef &field : table.fields)
-            columns << quoted(field.name) + QLatin1Char(' ') + columnType(field.kind);
+        for (const ColumnShape &column : table.columns)
+            columns << StoreSql::quoted(column.name) + QLatin1Char(' ') + column.type;
         statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-        for (const QString &field : table.indexed) {
-            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
-                              .arg(quoted(table.name + QLatin1Char('.') + field), quoted(table.name),
-                                   quoted(field), collate);
-        }
-        if (!table.uniqueTogether.isEmpty()) {
-            QStringList parts;
-            for (const QString &field : table.uniqueTogether)
-                parts << quoted(field) + collate;
-            statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                              .arg(quoted(table.name + QStringLiteral(".unique")), quoted(table.name),
-                                   parts.join(QStringLiteral(", ")));
-        }
+                          .arg(StoreSql::quoted(table.name), columns.join(QStringLiteral(", ")));
     }
+    for (const IndexShape &index : shape.indexes)
+        statements << index.createSql;
     statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::version);
     return statements;
+}
+
+SchemaShape SqliteDialect::expectedShape() const
+{
+    const auto quoted = &StoreSql::quoted;
+    const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
+    SchemaShape shape;
+    for (const TableDef &table : Schema::tables()) {
+        TableShape tableShape{table.name, {}};
+        for (const FieldDef &field : table.fields)
+            tableShape.columns << ColumnShape{field.name, columnType(field.kind)};
+        shape.tables << tableShape;
+        for (const QString &field : table.indexed) {
+            const QString name = table.name + QLatin1Char('.') + field;
+            shape.indexes << IndexShape{table.name, name, {field + collate}, false, true,
+                                        QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
+                                            .arg(quoted(name), quoted(table.name), quoted(field), collate)};
+        }
+        if (!table.uniqueTogether.isEmpty()) {
+            const QString name = table.name + QStringLiteral(".unique");
+            QStringList keys;
+            QStringList parts;
+            for (const QString &field : table.uniqueTogether) {
+                keys << field + collate;
+                parts << quoted(field) + collate;
+            }
+            shape.indexes << IndexShape{table.name, name, keys, true, true,
+                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                            .arg(quoted(name), quoted(table.name), parts.join(QStringLiteral(", ")))};
+        }
+    }
+    return shape;
+}
+
+namespace {
+
+// A collation as the schema would declare it: none for SQLite's default, and the
+// suite's own under its one spelling (SQLite takes collation names in any case).
+QString collationSuffix(const QString &collation)
+{
+    if (collation.isEmpty() || collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+        return QString();
+    const QString ours = QString::fromLatin1(TextCollation::name());
+    return QStringLiteral(" COLLATE ") + (collation.compare(ours, Qt::CaseInsensitive) == 0 ? ours : collation);
+}
+
+bool readFailed(const QSqlQuery &query, StoreError *error)
+{
+    StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
+                                                               .arg(StoreSql::reasonOf(query))));
+    return false;
+}
+
+} // namespace
+
+bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const
+{
+    sqlite3 *connection = handleOf(db);
+    if (!connection) {
+        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la conexión no está abierta")));
+        return false;
+    }
+    // The schema lives in memory once the file is open: three reads that touch no
+    // page of the tables, whatever their size, which keeps them cheap enough for every open.
+    const QString ownTables = QStringLiteral("m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT m.type, m.name, m.tbl_name FROM sqlite_master m "
+                                   "WHERE m.type IN ('view', 'trigger') ORDER BY m.rowid")))
+        return readFailed(query, error);
+    while (query.next()) {
+        const QString name = query.value(1).toString();
+        if (query.value(0).toString() == QLatin1String("view"))
+            shape->others << QStringLiteral("la vista %1").arg(name);
+        else
+            shape->others << QStringLiteral("el disparador %1 de la tabla %2").arg(name, query.value(2).toString());
+    }
+
+    if (!query.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value "
+                                   "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) p "
+                                   "WHERE %1 ORDER BY m.rowid, p.cid")
+                        .arg(ownTables)))
+        return readFailed(query, error);
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (shape->tables.isEmpty() || shape->tables.last().name != table)
+            shape->tables << TableShape{table, {}};
+        if (query.value(1).isNull())
+            continue;
+        const QString column = query.value(1).toString();
+        QString type = query.value(2).toString().toUpper();
+        // The column's collation, which decides how a find compares, is in no pragma.
+        const char *collation = nullptr;
+        if (sqlite3_table_column_metadata(connection, "main", table.toUtf8().constData(),
+                                          column.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
+                                          nullptr)
+            == SQLITE_OK)
+            type += collationSuffix(QString::fromUtf8(collation));
+        if (query.value(3).toInt() != 0)
+            type += QStringLiteral(" NOT NULL");
+        if (!query.value(4).isNull())
+            type += QStringLiteral(" DEFAULT ") + query.value(4).toString();
+        shape->tables.last().columns << ColumnShape{column, type};
+    }
+
+    if (!query.exec(QStringLiteral("SELECT m.name, l.name, l.\"unique\", l.partial, x.name, x.coll, x.\"desc\" "
+                                   "FROM sqlite_master m JOIN pragma_index_list(m.name) l "
+                                   "JOIN pragma_index_xinfo(l.name) x "
+                                   "WHERE %1 AND x.key = 1 ORDER BY m.rowid, l.seq DESC, x.seqno")
+                        .arg(ownTables)))
+        return readFailed(query, error);
+    while (query.next()) {
+        const QString index = query.value(1).toString();
+        if (shape->indexes.isEmpty() || shape->indexes.last().name != index)
+            shape->indexes << IndexShape{query.value(0).toString(), index, {}, query.value(2).toInt() != 0,
+                                         query.value(3).toInt() == 0, QString()};
+        QString key = query.value(4).isNull() ? QStringLiteral("(expresión)") : query.value(4).toString();
+        key += collationSuffix(query.value(5).toString());
+        if (query.value(6).toInt() != 0)
+            key += QStringLiteral(" DESC");
+        shape->indexes.last().keys << key;
+    }
+    return true;
+}
+
+QString SqliteDialect::collisionsSql(const TableDef &table, const QStringList &fields) const
+{
+    const QString collate = QStringLiteral(" COLLATE ") + QString::fromLatin1(TextCollation::name());
+    QStringList values;
+    QStringList groups;
+    QStringList present;
+    for (const QString &field : fields) {
+        values << StoreSql::quoted(field);
+        groups << StoreSql::quoted(field) + collate;
+        // A unique index never counts a record without a value as a match.
+        present << StoreSql::quoted(field) + QStringLiteral(" IS NOT NULL");
+    }
+    // Beside min(rowid), SQLite takes the bare fields from that first record; ordered
+    // in the subquery, group_concat lists each key's records in the table's order.
+    return QStringLiteral("SELECT %1, count(*), group_concat(rowid, ', '), min(rowid) FROM "
+                          "(SELECT rowid, * FROM %2 WHERE %3 ORDER BY rowid) "
+                          "GROUP BY %4 HAVING count(*) > 1 ORDER BY min(rowid)")
+        .arg(values.join(QStringLiteral(", ")), StoreSql::quoted(table.name),
+             present.join(QStringLiteral(" AND ")), groups.join(QStringLiteral(", ")));
 }
 
 int SqliteDialect::schemaVersion(const QSqlDatabase &db, StoreError *error) const

@@ -28,6 +28,9 @@ public:
     QStringList schemaStatements() const override;
     int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;
     QString integrityCheck(const QSqlDatabase &db, StoreError *error) const override;
+    SchemaShape expectedShape() const override;
+    bool readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const override;
+    QString collisionsSql(const TableDef &table, const QStringList &fields) const override;
     bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                      const TableDef &table, StoredRecord *record, QSqlError *error) override;
     void releaseStatements() override;

@@ -2,6 +2,7 @@
 
 #include "Dialect.h"
 #include "Schema.h"
+#include "SchemaCheck.h"
 #include "StoreSql.h"
 
 #include <QSqlError>
@@ -129,7 +130,7 @@ void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
 std::unique_ptr<Store> Store::open(const QString &location, StoreError *error)
 {
     std::unique_ptr<Store> store(new Store(location));
-    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(error)
+    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(true, error)
         || !store->m_dialect->prepareOwned(store->connection(), error))
         return nullptr;
     return store;
@@ -168,7 +169,7 @@ int Store::schemaVersion(StoreError *error)
     return m_dialect->schemaVersion(db, error);
 }
 
-bool Store::checkSchema(StoreError *error)
+bool Store::checkSchema(bool verifyShape, StoreError *error)
 {
     const int version = schemaVersion(error);
     if (version < 0)
@@ -183,7 +184,27 @@ bool Store::checkSchema(StoreError *error)
         return false;
     }
     // Later schema versions migrate the database in place here, one step at a time.
-    return true;
+    // What the programs rely on is checked after that, against this version's schema:
+    // a dropped unique index would otherwise let a second entry of the day in silently.
+    return !verifyShape || SchemaCheck(*m_dialect).verify(connection(), error);
+}
+
+std::unique_ptr<Store> Store::openForCheck(const QString &location, StoreError *error)
+{
+    std::unique_ptr<Store> store(new Store(location));
+    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(false, error))
+        return nullptr;
+    // A file of another program that only has our version number stays as it was.
+    const auto found = SchemaCheck(*store->m_dialect).differences(store->connection(), error);
+    if (!found)
+        return nullptr;
+    if (!found->isEmpty() && found->first().notOurs) {
+        StoreSql::setError(error, StoreSql::failure(QString(), found->first().text));
+        return nullptr;
+    }
+    if (!store->m_dialect->prepareOwned(store->connection(), error))
+        return nullptr;
+    return store;
 }
 
 QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst) const

@@ -37,6 +37,9 @@ public:
     // Creates a new database with its tables; refuses a file that exists, or a
     // server database that already has the tables.
     static std::unique_ptr<Store> create(const QString &location, StoreError *error);
+    // Opens one of ours whose schema may differ from this version's, for tikora-db
+    // check to say how and mend it; open() refuses such a database.
+    static std::unique_ptr<Store> openForCheck(const QString &location, StoreError *error);
 
     QString path() const { return m_path; } // the location as given
     // The location as messages show it: the file, or the server address without any password.
@@ -74,6 +77,7 @@ public:
 
     // For tools and tests that need plain SQL on the same connection.
     QSqlDatabase connection() const;
+    const Dialect &dialect() const { return *m_dialect; }
 
 private:
     explicit Store(const QString &location);
@@ -91,7 +95,7 @@ private:
     QSqlQuery *preparedWrite(const QString &sql, const QString &table, StoreError *error);
     void releaseStatements();
     bool createSchema(StoreError *error);
-    bool checkSchema(StoreError *error);
+    bool checkSchema(bool verifyShape, StoreError *error);
     QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SchemaDamage.h"
 #include "TestEnvironment.h"
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
@@ -30,6 +31,10 @@ private Q_SLOTS:
     void openRefuses_data();
     void openRefuses();
     void windowGetsOneClearMessage();
+    void openRefusesADamagedSchema_data();
+    void openRefusesADamagedSchema();
+    void openRefusesAForeignDatabaseWithOurVersion();
+    void openAcceptsWhatIsThereBesides();
     void durabilitySettings();
     void findsUseTheIndexes_data();
     void findsUseTheIndexes();
@@ -178,6 +183,79 @@ void TestStore::windowGetsOneClearMessage()
     QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
     QVERIFY(shown.at(0).text.contains(EmployeeDatabase::displayName()));
     QVERIFY(shown.at(0).text.contains(QLatin1String("tikora-db init")));
+}
+
+void TestStore::openRefusesADamagedSchema_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("named");
+    for (const SchemaDamage &damage : schemaDamages())
+        QTest::newRow(qPrintable(damage.name)) << damage.statements << damage.named;
+}
+
+// Without what the programs rely on, a database is refused at once, with what is
+// missing named, rather than taking a second entry of the day or finding nothing.
+void TestStore::openRefusesADamagedSchema()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, named);
+    DatabaseFixture db;
+    db.addEmployee(QStringLiteral("A1"), QStringLiteral("Uno"), QString());
+    QString failure;
+    QVERIFY2(inflict(SchemaDamage{QString(), statements, named}, db.store().connection(), &failure),
+             qPrintable(failure));
+
+    StoreError error;
+    QVERIFY(!Store::open(db.path(), &error));
+    QVERIFY2(error.reason.contains(named), qPrintable(error.reason));
+    QVERIFY2(error.reason.contains(QLatin1String("tikora-db check")), qPrintable(error.reason));
+    QVERIFY(!error.unavailable);
+
+    QWidget window;
+    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.at(0).text.contains(named), qPrintable(shown.at(0).text));
+}
+
+// The version number alone does not make a database ours, and one that is not
+// stays exactly as it was.
+void TestStore::openRefusesAForeignDatabaseWithOurVersion()
+{
+    DatabaseFixture::removeFiles();
+    QString failure;
+    const QByteArray before = makeForeignDatabaseWithOurVersion(&failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QString location = EmployeeDatabase::location();
+
+    StoreError error;
+    QVERIFY(!Store::open(location, &error));
+    QVERIFY2(error.reason.contains(QLatin1String("no es una base de datos de Tikora")), qPrintable(error.reason));
+    QVERIFY(!Store::openForCheck(location, &error));
+    QVERIFY2(error.reason.contains(QLatin1String("no es una base de datos de Tikora")), qPrintable(error.reason));
+    if (!TestBackend::isPostgres()) {
+        QFile file(location);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(!QFile::exists(location + QStringLiteral("-wal")));
+    }
+}
+
+// Things added beside the schema (an index, a table, a column with no rule) are
+// for tikora-db check to report; the programs work on as before.
+void TestStore::openAcceptsWhatIsThereBesides()
+{
+    DatabaseFixture db;
+    QSqlQuery query(db.store().connection());
+    for (const char *statement : {"CREATE INDEX \"extra\" ON \"tbNomina\" (\"Afore\")",
+                                  "CREATE TABLE \"notas\" (\"texto\" TEXT)",
+                                  "ALTER TABLE \"tbDatos\" ADD COLUMN \"Apodo\" TEXT"})
+        QVERIFY2(query.exec(QString::fromLatin1(statement)), statement);
+    StoreError error;
+    const auto store = Store::open(db.path(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    QVERIFY2(store->insert(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("A1")}}, &error),
+             qPrintable(error.message()));
 }
 
 void TestStore::durabilitySettings()

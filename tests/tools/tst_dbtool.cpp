@@ -120,7 +120,7 @@ void TestDbTool::help()
 {
     const ToolRun run = runTool({QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
-    for (const char *command : {"init", "demo", "check", "set-admin-password", "import-overtime"})
+    for (const char *command : {"init", "demo", "check", "--repair", "set-admin-password", "import-overtime"})
         QVERIFY2(run.out.contains(QLatin1String(command)), command);
     QVERIFY(run.out.contains(EmployeeDatabase::path()));
 }
@@ -136,6 +136,11 @@ void TestDbTool::wrongUse_data()
                                         << QStringLiteral("«x.mdb»");
     QTest::newRow("check with argument") << QStringList{QStringLiteral("check"), QStringLiteral("-v")}
                                          << QStringLiteral("«-v»");
+    QTest::newRow("check with another option") << QStringList{QStringLiteral("check"), QStringLiteral("--fix")}
+                                               << QStringLiteral("«--fix»");
+    QTest::newRow("check with --repair twice")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--repair"), QStringLiteral("--repair")}
+        << QStringLiteral("«--repair»");
     QTest::newRow("demo with argument") << QStringList{QStringLiteral("demo"), QStringLiteral("7")}
                                         << QStringLiteral("«7»");
     QTest::newRow("import without file") << QStringList{QStringLiteral("import-overtime")}
