@@ -1,17 +1,60 @@
 #include "AdminPasswordSetting.h"
 
+#include "platform/FileReplacement.h"
+#include "platform/IniEdit.h"
 #include "platform/SuiteSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
+
+#include <grp.h>
+#include <sys/stat.h>
 
 namespace {
 
-std::unique_ptr<QSettings> settingsFor(AdminPasswordSetting::Scope scope)
+const char suiteGroup[] = "tikora";
+
+QString valueIn(const QString &fileName)
 {
-    auto user = SuiteSettings::open();
-    if (scope == AdminPasswordSetting::Scope::User)
-        return user;
-    // The same file the programs fall back to, in the same format.
-    return std::make_unique<QSettings>(user->format(), QSettings::SystemScope,
-                                       user->organizationName(), user->applicationName());
+    // Read as the programs read it; a file name of its own is parsed afresh.
+    QSettings settings(fileName, QSettings::IniFormat);
+    return settings.value(AdminPasswordSetting::key()).toString();
+}
+
+// Who may read the file once it holds a password.
+FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QString &fileName,
+                                  QString *notice)
+{
+    FileReplacement::Access access;
+    struct stat existing {};
+    const bool exists = ::stat(QFile::encodeName(fileName).constData(), &existing) == 0;
+    if (scope == AdminPasswordSetting::Scope::User) {
+        access.mode = 0600;
+        // Root changing a user's file leaves it that user's.
+        if (exists) {
+            access.owner = existing.st_uid;
+            access.group = existing.st_gid;
+        }
+        return access;
+    }
+    access.mode = 0640;
+    access.owner = 0;
+    if (const group *suite = ::getgrnam(suiteGroup)) {
+        access.group = suite->gr_gid;
+    } else {
+        access.group = 0;
+        if (notice)
+            *notice = QStringLiteral(
+                          "no existe el grupo %1, así que %2 queda solo para root (root:root, "
+                          "modo 640) y Administrador no podrá leerlo con otro usuario. Cree el "
+                          "grupo (groupadd %1), agregue a él a cada usuario y ejecute esta orden "
+                          "otra vez.")
+                          .arg(QLatin1String(suiteGroup), fileName);
+    }
+    return access;
 }
 
 } // namespace
@@ -23,21 +66,56 @@ QString AdminPasswordSetting::key()
 
 QString AdminPasswordSetting::fileName(Scope scope)
 {
-    return settingsFor(scope)->fileName();
+    return scope == Scope::User ? SuiteSettings::open()->fileName()
+                                : SuiteSettings::openMachineWide()->fileName();
 }
 
-bool AdminPasswordSetting::store(const QString &storedValue, Scope scope, QString *problem)
+AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedValue, Scope scope, QString *problem,
+                                 QString *notice)
 {
-    const auto settings = settingsFor(scope);
-    if (!settings->isWritable()) {
-        *problem = QStringLiteral("no se puede escribir en %1").arg(settings->fileName());
-        return false;
+    const QString name = fileName(scope);
+    const QString folder = QFileInfo(name).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *problem = QStringLiteral("no se pudo crear la carpeta %1").arg(folder);
+        return Result::Unchanged;
     }
-    settings->setValue(key(), storedValue);
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        *problem = QStringLiteral("no se pudo guardar %1").arg(settings->fileName());
-        return false;
+    // The same lock file QSettings takes, so that two writers never interleave.
+    QLockFile lock(name + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000)) {
+        *problem = lock.error() == QLockFile::LockFailedError
+            ? QStringLiteral("otro programa está cambiando %1; inténtelo de nuevo").arg(name)
+            : QStringLiteral("no se puede escribir en la carpeta %1").arg(folder);
+        return Result::Unchanged;
     }
-    return true;
+
+    QByteArray before;
+    QFile file(name);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *problem = QStringLiteral("no se puede leer %1").arg(name);
+            return Result::Unchanged;
+        }
+        before = file.readAll();
+        file.close();
+    }
+    const QByteArray after = IniEdit::withValue(before, QStringLiteral("admin"), QStringLiteral("password"),
+                                                storedValue);
+
+    FileReplacement replacement(name);
+    if (!replacement.write(after, accessFor(scope, name, notice), problem))
+        return Result::Unchanged;
+    // Checked before it takes the old file's place, so a file the programs would
+    // read otherwise never gets there.
+    if (valueIn(replacement.temporaryFileName()) != storedValue) {
+        *problem = QStringLiteral("%1 no se podría leer bien después del cambio; no se tocó").arg(name);
+        return Result::Unchanged;
+    }
+    if (!replacement.commit(problem))
+        return Result::Unchanged;
+    if (valueIn(name) != storedValue) {
+        *problem = QStringLiteral("se escribió %1, pero al leerlo de nuevo no tiene la contraseña nueva")
+                       .arg(name);
+        return Result::WrittenNotReadBack;
+    }
+    return Result::Stored;
 }

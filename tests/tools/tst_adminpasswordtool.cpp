@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,7 +23,7 @@ const QString secondPrompt = QStringLiteral("Repita la contraseña: ");
 class TerminalRun
 {
 public:
-    TerminalRun()
+    explicit TerminalRun(const QStringList &arguments = {QStringLiteral("set-admin-password")})
     {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
@@ -39,7 +41,7 @@ public:
                 ::close(fd);
             }
         });
-        m_process.start(QStringLiteral(TIKORA_DB), {QStringLiteral("set-admin-password")});
+        m_process.start(QStringLiteral(TIKORA_DB), arguments);
     }
     ~TerminalRun()
     {
@@ -105,6 +107,61 @@ private:
     QString m_err;
 };
 
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QString targetFile(bool machineWide)
+{
+    return machineWide ? machineWideSettingsFile() : settingsFile();
+}
+
+QStringList toolArguments(bool machineWide)
+{
+    QStringList arguments{QStringLiteral("set-admin-password")};
+    if (machineWide)
+        arguments << QStringLiteral("--system");
+    return arguments;
+}
+
+// One setting of the password, typed at a terminal or sent through a pipe.
+ToolRun setPassword(bool machineWide, bool atTerminal, const QByteArray &password)
+{
+    if (!atTerminal)
+        return runTool(toolArguments(machineWide), password + '\n');
+    ToolRun run;
+    TerminalRun terminal(toolArguments(machineWide));
+    if (!terminal.ready() || !terminal.answer(firstPrompt, password)
+        || !terminal.answer(secondPrompt, password))
+        return run;
+    run.exitCode = terminal.finish();
+    run.err = terminal.err();
+    return run;
+}
+
+struct stat statOf(const QString &fileName)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(fileName).constData(), &status);
+    return status;
+}
+
+// The group a machine-wide file that holds a password belongs to.
+gid_t suiteGroup()
+{
+    const group *suite = ::getgrnam("tikora");
+    return suite ? suite->gr_gid : 0;
+}
+
 } // namespace
 
 class TestAdminPasswordTool : public QObject
@@ -120,6 +177,11 @@ private Q_SLOTS:
     void refusedInputKeepsTheOldValue();
 
     void machineWide();
+    void shippedSampleHoldsNotesOnly();
+    void setOnTheShippedSample_data();
+    void setOnTheShippedSample();
+    void fileModes_data();
+    void fileModes();
     void fromTerminalAsksTwiceWithoutEcho();
     void fromTerminalRefusesAMismatch_data();
     void fromTerminalRefusesAMismatch();
@@ -247,6 +309,102 @@ void TestAdminPasswordTool::fromTerminalRefusesAMismatch()
     QCOMPARE(storedAdminValue(), before);
     QVERIFY(terminal.echoIsOn());
 }
+
+// The reader takes only ';' lines for notes: a '#' line would come back as a key.
+void TestAdminPasswordTool::shippedSampleHoldsNotesOnly()
+{
+    QSettings sample(QStringLiteral(TIKORA_SAMPLE_SETTINGS), QSettings::IniFormat);
+    QCOMPARE(sample.allKeys(), QStringList());
+    QCOMPARE(sample.status(), QSettings::NoError);
+}
+
+void TestAdminPasswordTool::setOnTheShippedSample_data()
+{
+    QTest::addColumn<bool>("machineWide");
+    QTest::addColumn<bool>("atTerminal");
+    QTest::newRow("--system, pipe") << true << false;
+    QTest::newRow("--system, terminal") << true << true;
+    QTest::newRow("user's file, pipe") << false << false;
+}
+
+// A hand-edited file keeps every note and key; the command says what it did.
+void TestAdminPasswordTool::setOnTheShippedSample()
+{
+    QFETCH(bool, machineWide);
+    QFETCH(bool, atTerminal);
+    const QByteArray sample = contentOf(QStringLiteral(TIKORA_SAMPLE_SETTINGS));
+    QVERIFY(sample.contains(";password="));
+    const QString file = targetFile(machineWide);
+    QVERIFY(writeFile(file, sample));
+    const QList<QByteArray> sampleLines = sample.split('\n');
+
+    // The first setting adds the key, the second replaces its line.
+    for (const QByteArray &password : {QByteArray("Primera-Clave"), QByteArray("Segunda-Clave")}) {
+        const ToolRun run = setPassword(machineWide, atTerminal, password);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains(QStringLiteral("no se")), qPrintable(run.err));
+        QVERIFY(VerifyPassword(QString::fromUtf8(password), storedAdminValue(file)));
+
+        QList<QByteArray> lines = contentOf(file).split('\n');
+        const qsizetype added = std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray &line) {
+            return line.startsWith("password=\"$argon2id$");
+        });
+        QCOMPARE(added, qsizetype(1));
+        lines.removeIf([](const QByteArray &line) { return line.startsWith("password=\"$argon2id$"); });
+        QCOMPARE(lines, sampleLines);
+    }
+}
+
+void TestAdminPasswordTool::fileModes_data()
+{
+    QTest::addColumn<bool>("machineWide");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::addColumn<int>("ownerBefore"); // -1: whoever creates it
+    QTest::newRow("new user's file") << false << false << -1;
+    QTest::newRow("user's world-readable file") << false << true << -1;
+    QTest::newRow("new machine-wide file") << true << false << -1;
+    QTest::newRow("machine-wide world-readable file") << true << true << -1;
+    if (geteuid() == 0) {
+        QTest::newRow("root rewrites another user's file") << false << true << 65534;
+        QTest::newRow("machine-wide file of another owner") << true << true << 65534;
+    }
+}
+
+// A file that holds a password is no one else's to read.
+void TestAdminPasswordTool::fileModes()
+{
+    QFETCH(bool, machineWide);
+    QFETCH(bool, fileBefore);
+    QFETCH(int, ownerBefore);
+    const QString file = targetFile(machineWide);
+    if (fileBefore) {
+        QVERIFY(writeFile(file, "[drives]\nA=/srv/tikora\n"));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        if (ownerBefore >= 0)
+            QVERIFY(::chown(QFile::encodeName(file).constData(), uid_t(ownerBefore), gid_t(ownerBefore)) == 0);
+    }
+
+    const ToolRun run = runTool(toolArguments(machineWide), "Clave\n");
+    QCOMPARE(run.exitCode, 0);
+    const struct stat status = statOf(file);
+    QCOMPARE(status.st_mode & 07777, machineWide ? 0640u : 0600u);
+    if (geteuid() == 0) {
+        if (machineWide) {
+            QCOMPARE(status.st_uid, uid_t(0));
+            QCOMPARE(status.st_gid, suiteGroup());
+        } else if (ownerBefore >= 0) {
+            QCOMPARE(status.st_uid, uid_t(ownerBefore));
+            QCOMPARE(status.st_gid, gid_t(ownerBefore));
+        }
+    }
+    if (machineWide && suiteGroup() == 0)
+        QVERIFY2(run.err.contains(QStringLiteral("no existe el grupo tikora")), qPrintable(run.err));
+    // Nothing left behind beside it.
+    const QStringList beside = QDir(QFileInfo(file).absolutePath())
+                                   .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(beside, QStringList{QStringLiteral("Tikora.conf")});
+}
+
 
 TIKORA_TEST_MAIN(TestAdminPasswordTool)
 #include "tst_adminpasswordtool.moc"
