@@ -1,8 +1,8 @@
 #include "AdminPasswordSetting.h"
 
+#include "platform/AdminPasswordSource.h"
 #include "platform/FileReplacement.h"
 #include "platform/IniEdit.h"
-#include "platform/SuiteSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,18 +61,48 @@ FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QStri
 
 QString AdminPasswordSetting::key()
 {
-    return QStringLiteral("admin/password");
+    return AdminPasswordSource::group() + QLatin1Char('/') + AdminPasswordSource::key();
 }
 
 QString AdminPasswordSetting::fileName(Scope scope)
 {
-    return scope == Scope::User ? SuiteSettings::open()->fileName()
-                                : SuiteSettings::openMachineWide()->fileName();
+    return scope == Scope::User ? AdminPasswordSource::userFileName()
+                                : AdminPasswordSource::machineWideFileName();
+}
+
+QString AdminPasswordSetting::whyUserValueWouldNotCount()
+{
+    const AdminPasswordSource::Setting setting = AdminPasswordSource::current();
+    switch (setting.origin) {
+    case AdminPasswordSource::Origin::MachineWide:
+        return QStringLiteral(
+                   "este equipo ya tiene una contraseña del administrador para todos sus usuarios "
+                   "en %1, y mientras exista solo vale esa; para cambiarla, ejecute como root: "
+                   "tikora-db set-admin-password --system")
+            .arg(setting.fileName);
+    case AdminPasswordSource::Origin::MachineWideUnreadable:
+        return QStringLiteral(
+                   "no se puede leer %1, la configuración de todo el equipo, que puede tener la "
+                   "contraseña del administrador para todos sus usuarios; pida al administrador "
+                   "del equipo que le agregue al grupo %2, o que la cambie él con "
+                   "tikora-db set-admin-password --system")
+            .arg(setting.fileName, QLatin1String(suiteGroup));
+    case AdminPasswordSource::Origin::User:
+    case AdminPasswordSource::Origin::Nowhere:
+        break;
+    }
+    return QString();
 }
 
 AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedValue, Scope scope, QString *problem,
                                  QString *notice)
 {
+    if (scope == Scope::User) {
+        *problem = whyUserValueWouldNotCount();
+        if (!problem->isEmpty())
+            return Result::Unchanged;
+    }
+
     const QString name = fileName(scope);
     const QString folder = QFileInfo(name).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -98,8 +128,8 @@ AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedVa
         before = file.readAll();
         file.close();
     }
-    const QByteArray after = IniEdit::withValue(before, QStringLiteral("admin"), QStringLiteral("password"),
-                                                storedValue);
+    const QByteArray after = IniEdit::withValue(before, AdminPasswordSource::group(),
+                                                AdminPasswordSource::key(), storedValue);
 
     FileReplacement replacement(name);
     if (!replacement.write(after, accessFor(scope, name, notice), problem))

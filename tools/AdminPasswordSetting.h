@@ -23,4 +23,6 @@ public:
     static Result store(const QString &storedValue, Scope scope, QString *problem,
                         QString *notice = nullptr);
     static QString fileName(Scope scope);
+    // Why the user's own value would not count on this machine; empty when it would.
+    static QString whyUserValueWouldNotCount();
 };

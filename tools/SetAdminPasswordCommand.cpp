@@ -27,6 +27,13 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
                                "línea de órdenes"));
 
     QString problem;
+    // Before anything is asked: a value that would never count is not worth typing.
+    if (scope == AdminPasswordSetting::Scope::User) {
+        problem = AdminPasswordSetting::whyUserValueWouldNotCount();
+        if (!problem.isEmpty())
+            return failed(io, problem);
+    }
+
     std::optional<QString> password;
     if (PasswordInput::stdinIsTerminal()) {
         password = PasswordInput::readHidden(QStringLiteral("Nueva contraseña del administrador: "), io.err, &problem);

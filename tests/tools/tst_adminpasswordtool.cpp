@@ -180,8 +180,13 @@ private Q_SLOTS:
     void shippedSampleHoldsNotesOnly();
     void setOnTheShippedSample_data();
     void setOnTheShippedSample();
+    void machineWidePasswordAloneCounts_data();
+    void machineWidePasswordAloneCounts();
+    void userPasswordCountsWithoutAMachineWideOne_data();
+    void userPasswordCountsWithoutAMachineWideOne();
     void fileModes_data();
     void fileModes();
+    void groupMemberReadsTheMachineWideFile();
     void fromTerminalAsksTwiceWithoutEcho();
     void fromTerminalRefusesAMismatch_data();
     void fromTerminalRefusesAMismatch();
@@ -355,6 +360,63 @@ void TestAdminPasswordTool::setOnTheShippedSample()
     }
 }
 
+void TestAdminPasswordTool::machineWidePasswordAloneCounts_data()
+{
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<bool>("atTerminal");
+    QTest::newRow("no file of the user's") << QByteArray() << false;
+    QTest::newRow("user's own value kept as it is")
+        << QByteArray("[admin]\npassword=\"" + HashPassword(QStringLiteral("propia")).toUtf8() + "\"\n") << false;
+    QTest::newRow("asked for nothing at a terminal") << QByteArray() << true;
+}
+
+void TestAdminPasswordTool::machineWidePasswordAloneCounts()
+{
+    QFETCH(QByteArray, userFile);
+    QFETCH(bool, atTerminal);
+    QCOMPARE(runTool(toolArguments(true), "Clave de todos\n").exitCode, 0);
+    const QByteArray machineWideBefore = contentOf(machineWideSettingsFile());
+    if (!userFile.isEmpty())
+        QVERIFY(writeFile(settingsFile(), userFile));
+
+    ToolRun run;
+    if (atTerminal) {
+        TerminalRun terminal;
+        QVERIFY(terminal.ready());
+        run.exitCode = terminal.finish();
+        run.err = terminal.err();
+        QVERIFY2(!run.err.contains(firstPrompt), qPrintable(run.err));
+    } else {
+        run = runTool(toolArguments(false), "Clave mía\n");
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("para todos sus usuarios")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(machineWideSettingsFile()), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("--system")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no se cambió")), qPrintable(run.err));
+    QCOMPARE(QFile::exists(settingsFile()), !userFile.isEmpty());
+    QCOMPARE(contentOf(settingsFile()), userFile);
+    QCOMPARE(contentOf(machineWideSettingsFile()), machineWideBefore);
+}
+
+void TestAdminPasswordTool::userPasswordCountsWithoutAMachineWideOne_data()
+{
+    QTest::addColumn<QByteArray>("machineWideFile");
+    QTest::newRow("no machine-wide file") << QByteArray();
+    QTest::newRow("machine-wide file without [admin]") << QByteArray("[drives]\nA=/srv/tikora\n");
+    QTest::newRow("machine-wide key left empty") << QByteArray("[admin]\npassword=\n");
+}
+
+void TestAdminPasswordTool::userPasswordCountsWithoutAMachineWideOne()
+{
+    QFETCH(QByteArray, machineWideFile);
+    if (!machineWideFile.isEmpty())
+        QVERIFY(writeFile(machineWideSettingsFile(), machineWideFile));
+    const ToolRun run = runTool(toolArguments(false), "Clave mía\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(VerifyPassword(QStringLiteral("Clave mía"), storedAdminValue()));
+}
+
 void TestAdminPasswordTool::fileModes_data()
 {
     QTest::addColumn<bool>("machineWide");
@@ -405,6 +467,44 @@ void TestAdminPasswordTool::fileModes()
     QCOMPARE(beside, QStringList{QStringLiteral("Tikora.conf")});
 }
 
+// Administrador and the tool read the machine-wide file as any member of its group
+// does; a user who may not read it gets no say of their own either.
+void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root, to run the tool as another user");
+    QCOMPARE(runTool(toolArguments(true), "Clave de todos\n").exitCode, 0);
+    QCOMPARE(statOf(machineWideSettingsFile()).st_mode & 0007, 0u);
+
+    // Another user must be able to reach the test's folders at all.
+    const QByteArray root = QFile::encodeName(TestEnvironment::root());
+    QVERIFY(::chmod(root.constData(), 0755) == 0);
+    const auto restore = qScopeGuard([root] { ::chmod(root.constData(), 0700); });
+
+    const auto runAs = [](gid_t group) {
+        QProcess process;
+        process.setChildProcessModifier([group] {
+            const gid_t groups[] = {group};
+            if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+        process.start(QStringLiteral(TIKORA_DB), toolArguments(false));
+        process.write("Clave mía\n");
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+    };
+
+    const auto [memberExit, memberErr] = runAs(suiteGroup());
+    QCOMPARE(memberExit, 1);
+    QVERIFY2(memberErr.contains(QStringLiteral("para todos sus usuarios")), qPrintable(memberErr));
+
+    const auto [otherExit, otherErr] = runAs(gid_t(65534));
+    QCOMPARE(otherExit, 1);
+    QVERIFY2(otherErr.contains(QStringLiteral("no se puede leer ") + machineWideSettingsFile()),
+             qPrintable(otherErr));
+    QVERIFY(!QFile::exists(settingsFile()));
+}
 
 TIKORA_TEST_MAIN(TestAdminPasswordTool)
 #include "tst_adminpasswordtool.moc"
