@@ -30,6 +30,19 @@ QString AdminPassword::notSetMessage()
         "(nunca la contraseña) en el archivo de configuración Tikora.conf.");
 }
 
+QString AdminPassword::machineWideNotSetMessage(const QString &fileName)
+{
+    return QStringLiteral(
+               "La contraseña del Administrador no se ha establecido bien: el archivo de "
+               "configuración de este equipo,\n"
+               "    %1\n"
+               "tiene en [admin] un valor de password que no fue guardado por tikora-db, y "
+               "mientras exista es el único que vale.\n\n"
+               "Para establecerla, ejecute como root en una terminal:\n"
+               "    tikora-db set-admin-password --system")
+        .arg(fileName);
+}
+
 QString AdminPassword::unreadableMessage(const QString &fileName)
 {
     return QStringLiteral(

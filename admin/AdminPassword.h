@@ -20,6 +20,9 @@ public:
     static bool isStoredValue(const QString &value);
     // Shown instead of a verdict when there is nothing usable to compare with.
     static QString notSetMessage();
+    // The same when the machine-wide file holds a value that is none of ours: only
+    // root can mend it there.
+    static QString machineWideNotSetMessage(const QString &fileName);
     // Shown instead of a verdict when the machine-wide file cannot be read.
     static QString unreadableMessage(const QString &fileName);
 };

@@ -43,7 +43,9 @@ void frmContrasena::cmdAceptar_clicked()
     if (!AdminPassword::isStoredValue(stored)) {
         // Nothing to compare with is no wrong password: no failure is counted.
         MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(),
-                         AdminPassword::notSetMessage());
+                         setting.origin == AdminPasswordSource::Origin::MachineWide
+                             ? AdminPassword::machineWideNotSetMessage(setting.fileName)
+                             : AdminPassword::notSetMessage());
         m_ui->txtContraseña->clear();
         return;
     }

@@ -317,7 +317,8 @@ void tst_PasswordGate::machineWidePasswordAloneCounts_data()
     QTest::newRow("empty machine-wide key leaves the user's")
         << QByteArray("[admin]\npassword=\n") << true << password << QString();
     QTest::newRow("unusable machine-wide value, the user's not used instead")
-        << QByteArray("[admin]\npassword=hola\n") << true << password << QStringLiteral("no se ha establecido");
+        << QByteArray("[admin]\npassword=hola\n") << true << password
+        << QStringLiteral("set-admin-password --system");
 }
 
 // A user's own settings file cannot put another password in place of the one
