@@ -9,6 +9,7 @@
 // same folder, is flushed to the disk with its mode and owner already set, and is
 // then renamed over the old one. A reader sees the old file or the new one, never a
 // part; a crash leaves at most the temporary file, which a later write ignores.
+// POSIX only, as its one user, tikora-db, is.
 class FileReplacement
 {
 public:
