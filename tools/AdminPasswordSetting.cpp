@@ -24,6 +24,15 @@ QString valueIn(const QString &fileName)
     return settings.value(AdminPasswordSetting::key()).toString();
 }
 
+// The fix for a folder the command may not write in.
+QString howToWrite(AdminPasswordSetting::Scope scope)
+{
+    if (scope == AdminPasswordSetting::Scope::MachineWide)
+        return QStringLiteral("la configuración de todo el equipo solo la cambia root: "
+                              "sudo tikora-db set-admin-password --system");
+    return QStringLiteral("revise que la carpeta sea suya y que pueda escribir en ella");
+}
+
 // Who may read the file once it holds a password.
 FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QString &fileName,
                                   QString *notice)
@@ -94,8 +103,8 @@ QString AdminPasswordSetting::whyUserValueWouldNotCount()
     return QString();
 }
 
-AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedValue, Scope scope, QString *problem,
-                                 QString *notice)
+AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedValue, Scope scope,
+                                                         QString *problem, QString *notice)
 {
     if (scope == Scope::User) {
         *problem = whyUserValueWouldNotCount();
@@ -106,15 +115,16 @@ AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedVa
     const QString name = fileName(scope);
     const QString folder = QFileInfo(name).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *problem = QStringLiteral("no se pudo crear la carpeta %1").arg(folder);
+        *problem = QStringLiteral("no se pudo crear la carpeta %1; %2").arg(folder, howToWrite(scope));
         return Result::Unchanged;
     }
     // The same lock file QSettings takes, so that two writers never interleave.
     QLockFile lock(name + QStringLiteral(".lock"));
     if (!lock.tryLock(10000)) {
-        *problem = lock.error() == QLockFile::LockFailedError
-            ? QStringLiteral("otro programa está cambiando %1; inténtelo de nuevo").arg(name)
-            : QStringLiteral("no se puede escribir en la carpeta %1").arg(folder);
+        if (lock.error() == QLockFile::LockFailedError)
+            *problem = QStringLiteral("otro programa está cambiando %1; inténtelo de nuevo").arg(name);
+        else
+            *problem = QStringLiteral("no se puede escribir en la carpeta %1; %2").arg(folder, howToWrite(scope));
         return Result::Unchanged;
     }
 
@@ -134,10 +144,10 @@ AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedVa
     FileReplacement replacement(name);
     if (!replacement.write(after, accessFor(scope, name, notice), problem))
         return Result::Unchanged;
-    // Checked before it takes the old file's place, so a file the programs would
-    // read otherwise never gets there.
+    // Read back before it takes the old file's place, so that a file the programs
+    // would misread never gets there.
     if (valueIn(replacement.temporaryFileName()) != storedValue) {
-        *problem = QStringLiteral("%1 no se podría leer bien después del cambio; no se tocó").arg(name);
+        *problem = QStringLiteral("%1 no se leería bien después del cambio, así que no se tocó").arg(name);
         return Result::Unchanged;
     }
     if (!replacement.commit(problem))

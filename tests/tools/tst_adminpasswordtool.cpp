@@ -162,6 +162,22 @@ gid_t suiteGroup()
     return suite ? suite->gr_gid : 0;
 }
 
+// The tool run as the user nobody, in one group, from a pipe.
+std::pair<int, QString> runAsNobody(const QStringList &arguments, gid_t group)
+{
+    QProcess process;
+    process.setChildProcessModifier([group] {
+        const gid_t groups[] = {group};
+        if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    });
+    process.start(QStringLiteral(TIKORA_DB), arguments);
+    process.write("Clave mía\n");
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
 } // namespace
 
 class TestAdminPasswordTool : public QObject
@@ -468,7 +484,8 @@ void TestAdminPasswordTool::fileModes()
 }
 
 // Administrador and the tool read the machine-wide file as any member of its group
-// does; a user who may not read it gets no say of their own either.
+// does; a user who may not read it gets no say of their own either, and only root
+// changes it.
 void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
 {
     if (geteuid() != 0)
@@ -481,29 +498,23 @@ void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
     QVERIFY(::chmod(root.constData(), 0755) == 0);
     const auto restore = qScopeGuard([root] { ::chmod(root.constData(), 0700); });
 
-    const auto runAs = [](gid_t group) {
-        QProcess process;
-        process.setChildProcessModifier([group] {
-            const gid_t groups[] = {group};
-            if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(99);
-        });
-        process.start(QStringLiteral(TIKORA_DB), toolArguments(false));
-        process.write("Clave mía\n");
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-    };
-
-    const auto [memberExit, memberErr] = runAs(suiteGroup());
+    const auto [memberExit, memberErr] = runAsNobody(toolArguments(false), suiteGroup());
     QCOMPARE(memberExit, 1);
     QVERIFY2(memberErr.contains(QStringLiteral("para todos sus usuarios")), qPrintable(memberErr));
 
-    const auto [otherExit, otherErr] = runAs(gid_t(65534));
+    const auto [otherExit, otherErr] = runAsNobody(toolArguments(false), gid_t(65534));
     QCOMPARE(otherExit, 1);
     QVERIFY2(otherErr.contains(QStringLiteral("no se puede leer ") + machineWideSettingsFile()),
              qPrintable(otherErr));
     QVERIFY(!QFile::exists(settingsFile()));
+
+    // Nor may a member change it.
+    const QByteArray before = contentOf(machineWideSettingsFile());
+    const auto [systemExit, systemErr] = runAsNobody(toolArguments(true), suiteGroup());
+    QCOMPARE(systemExit, 1);
+    QVERIFY2(systemErr.contains(QStringLiteral("solo la cambia root")), qPrintable(systemErr));
+    QVERIFY2(systemErr.contains(QStringLiteral("no se cambió")), qPrintable(systemErr));
+    QCOMPARE(contentOf(machineWideSettingsFile()), before);
 }
 
 TIKORA_TEST_MAIN(TestAdminPasswordTool)
