@@ -1,22 +1,18 @@
 #include "AdminPassword.h"
 
-#include "platform/SuiteSettings.h"
-
 QString AdminPassword::group()
 {
-    return QStringLiteral("admin");
+    return AdminPasswordSource::group();
 }
 
 QString AdminPassword::key()
 {
-    return QStringLiteral("password");
+    return AdminPasswordSource::key();
 }
 
-QString AdminPassword::storedValue()
+AdminPasswordSource::Setting AdminPassword::setting()
 {
-    const auto settings = SuiteSettings::open();
-    settings->beginGroup(group());
-    return settings->value(key()).toString();
+    return AdminPasswordSource::current();
 }
 
 bool AdminPassword::isStoredValue(const QString &value)
@@ -32,4 +28,28 @@ QString AdminPassword::notSetMessage()
         "    tikora-db set-admin-password\n\n"
         "La orden pide la contraseña dos veces y guarda solo un valor derivado de ella "
         "(nunca la contraseña) en el archivo de configuración Tikora.conf.");
+}
+
+QString AdminPassword::machineWideNotSetMessage(const QString &fileName)
+{
+    return QStringLiteral(
+               "La contraseña del Administrador no se ha establecido bien: el archivo de "
+               "configuración de este equipo,\n"
+               "    %1\n"
+               "tiene en [admin] un valor de password que no fue guardado por tikora-db, y "
+               "mientras exista es el único que vale.\n\n"
+               "Para establecerla, ejecute como root en una terminal:\n"
+               "    tikora-db set-admin-password --system")
+        .arg(fileName);
+}
+
+QString AdminPassword::unreadableMessage(const QString &fileName)
+{
+    return QStringLiteral(
+               "No se puede leer el archivo de configuración de este equipo:\n"
+               "    %1\n\n"
+               "Puede guardar la contraseña del Administrador para todos los usuarios, así que "
+               "sin leerlo no se acepta ninguna. Pida al administrador del equipo que le agregue "
+               "al grupo tikora (después, cierre la sesión y vuelva a entrar).")
+        .arg(fileName);
 }

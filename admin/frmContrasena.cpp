@@ -31,11 +31,21 @@ void frmContrasena::cmdAceptar_clicked()
         return;
     }
 
-    const QString stored = AdminPassword::storedValue();
+    const AdminPasswordSource::Setting setting = AdminPassword::setting();
+    if (setting.origin == AdminPasswordSource::Origin::MachineWideUnreadable) {
+        // Not knowing which password counts is no wrong password either.
+        MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(),
+                         AdminPassword::unreadableMessage(setting.fileName));
+        m_ui->txtContraseña->clear();
+        return;
+    }
+    const QString &stored = setting.value;
     if (!AdminPassword::isStoredValue(stored)) {
         // Nothing to compare with is no wrong password: no failure is counted.
         MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(),
-                         AdminPassword::notSetMessage());
+                         setting.origin == AdminPasswordSource::Origin::MachineWide
+                             ? AdminPassword::machineWideNotSetMessage(setting.fileName)
+                             : AdminPassword::notSetMessage());
         m_ui->txtContraseña->clear();
         return;
     }

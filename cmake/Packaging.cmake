@@ -32,6 +32,7 @@ install(FILES ${TIKORA_DIST}/Tikora.conf.sample
 # ---- the Debian package ------------------------------------------------------
 
 set(TIKORA_ADMIN_PATH ${CMAKE_INSTALL_FULL_BINDIR}/Administrador)
+set(TIKORA_MACHINE_SETTINGS ${CMAKE_INSTALL_FULL_SYSCONFDIR}/xdg/Tikora/Tikora.conf)
 configure_file(${TIKORA_DIST}/debian/postinst.in ${PROJECT_BINARY_DIR}/debian/postinst
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)

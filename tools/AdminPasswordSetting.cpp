@@ -1,43 +1,161 @@
 #include "AdminPasswordSetting.h"
 
-#include "platform/SuiteSettings.h"
+#include "platform/AdminPasswordSource.h"
+#include "platform/FileReplacement.h"
+#include "platform/IniEdit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSettings>
+
+#include <grp.h>
+#include <sys/stat.h>
 
 namespace {
 
-std::unique_ptr<QSettings> settingsFor(AdminPasswordSetting::Scope scope)
+const char suiteGroup[] = "tikora";
+
+QString valueIn(const QString &fileName)
 {
-    auto user = SuiteSettings::open();
-    if (scope == AdminPasswordSetting::Scope::User)
-        return user;
-    // The same file the programs fall back to, in the same format.
-    return std::make_unique<QSettings>(user->format(), QSettings::SystemScope,
-                                       user->organizationName(), user->applicationName());
+    // Read as the programs read it; a file name of its own is parsed afresh.
+    QSettings settings(fileName, QSettings::IniFormat);
+    return settings.value(AdminPasswordSetting::key()).toString();
+}
+
+// The fix for a folder the command may not write in.
+QString howToWrite(AdminPasswordSetting::Scope scope)
+{
+    if (scope == AdminPasswordSetting::Scope::MachineWide)
+        return QStringLiteral("la configuración de todo el equipo solo la cambia root: "
+                              "sudo tikora-db set-admin-password --system");
+    return QStringLiteral("revise que la carpeta sea suya y que pueda escribir en ella");
+}
+
+// Who may read the file once it holds a password.
+FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QString &fileName,
+                                  QString *notice)
+{
+    FileReplacement::Access access;
+    struct stat existing {};
+    const bool exists = ::stat(QFile::encodeName(fileName).constData(), &existing) == 0;
+    if (scope == AdminPasswordSetting::Scope::User) {
+        access.mode = 0600;
+        // Root changing a user's file leaves it that user's.
+        if (exists) {
+            access.owner = existing.st_uid;
+            access.group = existing.st_gid;
+        }
+        return access;
+    }
+    access.mode = 0640;
+    access.owner = 0;
+    if (const group *suite = ::getgrnam(suiteGroup)) {
+        access.group = suite->gr_gid;
+    } else {
+        access.group = 0;
+        if (notice)
+            *notice = QStringLiteral(
+                          "no existe el grupo %1, así que %2 queda solo para root (root:root, "
+                          "modo 640) y Administrador no podrá leerlo con otro usuario. Cree el "
+                          "grupo (groupadd %1), agregue a él a cada usuario y ejecute esta orden "
+                          "otra vez.")
+                          .arg(QLatin1String(suiteGroup), fileName);
+    }
+    return access;
 }
 
 } // namespace
 
 QString AdminPasswordSetting::key()
 {
-    return QStringLiteral("admin/password");
+    return AdminPasswordSource::group() + QLatin1Char('/') + AdminPasswordSource::key();
 }
 
 QString AdminPasswordSetting::fileName(Scope scope)
 {
-    return settingsFor(scope)->fileName();
+    return scope == Scope::User ? AdminPasswordSource::userFileName()
+                                : AdminPasswordSource::machineWideFileName();
 }
 
-bool AdminPasswordSetting::store(const QString &storedValue, Scope scope, QString *problem)
+QString AdminPasswordSetting::whyUserValueWouldNotCount()
 {
-    const auto settings = settingsFor(scope);
-    if (!settings->isWritable()) {
-        *problem = QStringLiteral("no se puede escribir en %1").arg(settings->fileName());
-        return false;
+    const AdminPasswordSource::Setting setting = AdminPasswordSource::current();
+    switch (setting.origin) {
+    case AdminPasswordSource::Origin::MachineWide:
+        return QStringLiteral(
+                   "este equipo ya tiene una contraseña del administrador para todos sus usuarios "
+                   "en %1, y mientras exista solo vale esa; para cambiarla, ejecute como root: "
+                   "tikora-db set-admin-password --system")
+            .arg(setting.fileName);
+    case AdminPasswordSource::Origin::MachineWideUnreadable:
+        return QStringLiteral(
+                   "no se puede leer %1, la configuración de todo el equipo, que puede tener la "
+                   "contraseña del administrador para todos sus usuarios; pida al administrador "
+                   "del equipo que le agregue al grupo %2, o que la cambie él con "
+                   "tikora-db set-admin-password --system")
+            .arg(setting.fileName, QLatin1String(suiteGroup));
+    case AdminPasswordSource::Origin::User:
+    case AdminPasswordSource::Origin::Nowhere:
+        break;
     }
-    settings->setValue(key(), storedValue);
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        *problem = QStringLiteral("no se pudo guardar %1").arg(settings->fileName());
-        return false;
+    return QString();
+}
+
+AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedValue, Scope scope,
+                                                         QString *problem, QString *notice)
+{
+    if (scope == Scope::User) {
+        *problem = whyUserValueWouldNotCount();
+        if (!problem->isEmpty())
+            return Result::Unchanged;
     }
-    return true;
+
+    const QString name = fileName(scope);
+    const QString folder = QFileInfo(name).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *problem = QStringLiteral("no se pudo crear la carpeta %1; %2").arg(folder, howToWrite(scope));
+        return Result::Unchanged;
+    }
+    // The same lock file QSettings takes, so that two writers never interleave.
+    QLockFile lock(name + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            *problem = QStringLiteral("otro programa está cambiando %1; inténtelo de nuevo").arg(name);
+        else
+            *problem = QStringLiteral("no se puede escribir en la carpeta %1; %2").arg(folder, howToWrite(scope));
+        return Result::Unchanged;
+    }
+
+    QByteArray before;
+    QFile file(name);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *problem = QStringLiteral("no se puede leer %1").arg(name);
+            return Result::Unchanged;
+        }
+        before = file.readAll();
+        file.close();
+    }
+    const QByteArray after = IniEdit::withValue(before, AdminPasswordSource::group(),
+                                                AdminPasswordSource::key(), storedValue);
+
+    FileReplacement replacement(name);
+    if (!replacement.write(after, accessFor(scope, name, notice), problem))
+        return Result::Unchanged;
+    // Read back before it takes the old file's place, so that a file the programs
+    // would misread never gets there.
+    if (valueIn(replacement.temporaryFileName()) != storedValue) {
+        *problem = QStringLiteral("%1 no se leería bien después del cambio, así que no se tocó").arg(name);
+        return Result::Unchanged;
+    }
+    if (!replacement.commit(problem))
+        return Result::Unchanged;
+    if (valueIn(name) != storedValue) {
+        *problem = QStringLiteral("se escribió %1, pero al leerlo de nuevo no tiene la contraseña nueva")
+                       .arg(name);
+        return Result::WrittenNotReadBack;
+    }
+    return Result::Stored;
 }

@@ -2,18 +2,27 @@
 
 #include <QString>
 
-// The administrator password setting that Administrador checks: group "admin",
-// key "password" of the suite's settings file, holding a stored password value.
-// The user's own file comes first; the machine-wide file
-// (/etc/xdg/Tikora/Tikora.conf) serves every user who has none.
+// Writes the administrator password setting that Administrador checks (group
+// "admin", key "password", a stored password value) into the user's own file or
+// the machine-wide one (/etc/xdg/Tikora/Tikora.conf). Only that one line of the
+// file changes. A file that holds a password is the user's alone (mode 600), or
+// root's and the group tikora's (640) for the machine-wide one.
 class AdminPasswordSetting
 {
 public:
     enum class Scope { User, MachineWide };
 
     static QString key(); // admin/password
-    // Stores a value made by HashPassword; false with the reason when the file
-    // could not be written.
-    static bool store(const QString &storedValue, Scope scope, QString *problem);
+    enum class Result {
+        Stored,
+        Unchanged,         // nothing was written; the reason says why
+        WrittenNotReadBack // the file was replaced, yet does not read back as written
+    };
+    // Stores a value made by HashPassword, with the reason when it did not. A
+    // notice, when set, is for the user even on success.
+    static Result store(const QString &storedValue, Scope scope, QString *problem,
+                        QString *notice = nullptr);
     static QString fileName(Scope scope);
+    // Why the user's own value would not count on this machine; empty when it would.
+    static QString whyUserValueWouldNotCount();
 };

@@ -153,7 +153,8 @@ int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
     }
 
     QString problem;
-    if (!AdminPasswordSetting::store(adminStoredValue, AdminPasswordSetting::Scope::User, &problem)) {
+    if (AdminPasswordSetting::store(adminStoredValue, AdminPasswordSetting::Scope::User, &problem)
+        != AdminPasswordSetting::Result::Stored) {
         io.out.flush();
         io.err << "tikora-db: no se guardó la contraseña del administrador: " << problem << "\n";
         return ExitFailed;

@@ -27,6 +27,13 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
                                "línea de órdenes"));
 
     QString problem;
+    // Before anything is asked: a value that would never count is not worth typing.
+    if (scope == AdminPasswordSetting::Scope::User) {
+        problem = AdminPasswordSetting::whyUserValueWouldNotCount();
+        if (!problem.isEmpty())
+            return failed(io, problem);
+    }
+
     std::optional<QString> password;
     if (PasswordInput::stdinIsTerminal()) {
         password = PasswordInput::readHidden(QStringLiteral("Nueva contraseña del administrador: "), io.err, &problem);
@@ -47,9 +54,19 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
     if (password->isEmpty())
         return failed(io, QStringLiteral("la contraseña no puede estar vacía"));
 
-    if (!AdminPasswordSetting::store(HashPassword(*password), scope, &problem))
+    QString notice;
+    switch (AdminPasswordSetting::store(HashPassword(*password), scope, &problem, &notice)) {
+    case AdminPasswordSetting::Result::Stored:
+        break;
+    case AdminPasswordSetting::Result::Unchanged:
         return failed(io, problem);
+    case AdminPasswordSetting::Result::WrittenNotReadBack:
+        io.err << "tikora-db: " << problem << "; revise el archivo antes de usar Administrador.\n";
+        return ExitFailed;
+    }
     io.out << "Contraseña del administrador guardada (solo su resumen criptográfico) en "
            << AdminPasswordSetting::fileName(scope) << ".\n";
+    if (!notice.isEmpty())
+        io.err << "tikora-db: aviso: " << notice << "\n";
     return ExitOk;
 }

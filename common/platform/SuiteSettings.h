@@ -10,4 +10,6 @@ class SuiteSettings
 {
 public:
     static std::unique_ptr<QSettings> open();
+    // The machine-wide file alone, as every user's programs fall back to it.
+    static std::unique_ptr<QSettings> openMachineWide();
 };

@@ -37,6 +37,9 @@ private Q_SLOTS:
     void thirdPressLocksOut();
     void unusableSettingCountsNoFailure_data();
     void unusableSettingCountsNoFailure();
+    void machineWidePasswordAloneCounts_data();
+    void machineWidePasswordAloneCounts();
+    void unreadableMachineWideFileLetsNoneCount();
     void reopeningStartsAfresh();
     void choosingAgainKeepsTheCount();
 
@@ -51,12 +54,20 @@ private:
 
 namespace {
 const QString password = QStringLiteral("Clave de Prueba 7");
+const QString everyonesPassword = QStringLiteral("Clave de todos");
 QString s_hash;
+QString s_everyonesHash;
+
+QString machineWideFile()
+{
+    return TestEnvironment::systemConfigDir() + QStringLiteral("/Tikora/Tikora.conf");
+}
 } // namespace
 
 void tst_PasswordGate::initTestCase()
 {
     s_hash = HashPassword(password);
+    s_everyonesHash = HashPassword(everyonesPassword);
 }
 
 void tst_PasswordGate::setStoredPassword(const QVariant &value)
@@ -84,6 +95,8 @@ void tst_PasswordGate::cleanup()
 {
     AdminWindows::discardAll();
     m_main.reset();
+    QFile::remove(machineWideFile());
+    QDir().rmdir(machineWideFile());
 }
 
 frmContrasena *tst_PasswordGate::openGate()
@@ -284,6 +297,78 @@ void tst_PasswordGate::unusableSettingCountsNoFailure()
     QVERIFY(gate->isVisible());
     QVERIFY(!AdminWindows::numeroControl());
     QCOMPARE(TestEnvironment::endAtOnceCalls(), 0);
+}
+
+void tst_PasswordGate::machineWidePasswordAloneCounts_data()
+{
+    QTest::addColumn<QByteArray>("machineWide");
+    QTest::addColumn<bool>("userHasOne");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // empty: the lookup window opens
+
+    const QByteArray everyones = "[admin]\npassword=\"" + s_everyonesHash.toUtf8() + "\"\n";
+    QTest::newRow("machine-wide alone") << everyones << false << everyonesPassword << QString();
+    QTest::newRow("machine-wide over the user's") << everyones << true << everyonesPassword << QString();
+    QTest::newRow("the user's own is refused") << everyones << true << password
+                                               << QStringLiteral("Contraseña invalida");
+    QTest::newRow("machine-wide written by hand without quotes")
+        << QByteArray("[admin]\npassword=" + s_everyonesHash.toUtf8() + "\n") << true << everyonesPassword
+        << QString();
+    QTest::newRow("empty machine-wide key leaves the user's")
+        << QByteArray("[admin]\npassword=\n") << true << password << QString();
+    QTest::newRow("unusable machine-wide value, the user's not used instead")
+        << QByteArray("[admin]\npassword=hola\n") << true << password
+        << QStringLiteral("set-admin-password --system");
+}
+
+// A user's own settings file cannot put another password in place of the one
+// set for the whole machine.
+void tst_PasswordGate::machineWidePasswordAloneCounts()
+{
+    QFETCH(QByteArray, machineWide);
+    QFETCH(bool, userHasOne);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QDir().mkpath(QFileInfo(machineWideFile()).absolutePath());
+    QFile file(machineWideFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(machineWide), machineWide.size());
+    file.close();
+    setStoredPassword(userHasOne ? QVariant(s_hash) : QVariant());
+
+    QPointer<frmContrasena> gate = openGate();
+    QVERIFY(gate);
+    press(gate, typed);
+
+    const auto messages = MessageBox::takeShown();
+    if (shown.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+        QVERIFY(AdminWindows::numeroControl());
+        QTRY_VERIFY(!gate);
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.contains(shown), qPrintable(messages[0].text));
+        QVERIFY(!AdminWindows::numeroControl());
+    }
+}
+
+// A machine-wide file this user may not read could hold the password for every
+// user: the user's own then opens nothing, and no failure is counted. (A folder in
+// its place cannot be read either, even by root, who runs the tests.)
+void tst_PasswordGate::unreadableMachineWideFileLetsNoneCount()
+{
+    QVERIFY(QDir().mkpath(machineWideFile()));
+    QPointer<frmContrasena> gate = openGate();
+    QVERIFY(gate);
+    press(gate, password);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].text.contains(QStringLiteral("No se puede leer")), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(machineWideFile()), qPrintable(shown[0].text));
+    QVERIFY(shown[0].text.contains(QStringLiteral("grupo tikora")));
+    QCOMPARE(gate->intIntentos(), qint16(0));
+    QVERIFY(!AdminWindows::numeroControl());
 }
 
 void tst_PasswordGate::reopeningStartsAfresh()

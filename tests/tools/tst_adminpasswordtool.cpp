@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,7 +23,7 @@ const QString secondPrompt = QStringLiteral("Repita la contraseña: ");
 class TerminalRun
 {
 public:
-    TerminalRun()
+    explicit TerminalRun(const QStringList &arguments = {QStringLiteral("set-admin-password")})
     {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
@@ -39,7 +41,7 @@ public:
                 ::close(fd);
             }
         });
-        m_process.start(QStringLiteral(TIKORA_DB), {QStringLiteral("set-admin-password")});
+        m_process.start(QStringLiteral(TIKORA_DB), arguments);
     }
     ~TerminalRun()
     {
@@ -105,6 +107,77 @@ private:
     QString m_err;
 };
 
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
+QString targetFile(bool machineWide)
+{
+    return machineWide ? machineWideSettingsFile() : settingsFile();
+}
+
+QStringList toolArguments(bool machineWide)
+{
+    QStringList arguments{QStringLiteral("set-admin-password")};
+    if (machineWide)
+        arguments << QStringLiteral("--system");
+    return arguments;
+}
+
+// One setting of the password, typed at a terminal or sent through a pipe.
+ToolRun setPassword(bool machineWide, bool atTerminal, const QByteArray &password)
+{
+    if (!atTerminal)
+        return runTool(toolArguments(machineWide), password + '\n');
+    ToolRun run;
+    TerminalRun terminal(toolArguments(machineWide));
+    if (!terminal.ready() || !terminal.answer(firstPrompt, password)
+        || !terminal.answer(secondPrompt, password))
+        return run;
+    run.exitCode = terminal.finish();
+    run.err = terminal.err();
+    return run;
+}
+
+struct stat statOf(const QString &fileName)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(fileName).constData(), &status);
+    return status;
+}
+
+// The group a machine-wide file that holds a password belongs to.
+gid_t suiteGroup()
+{
+    const group *suite = ::getgrnam("tikora");
+    return suite ? suite->gr_gid : 0;
+}
+
+// The tool run as the user nobody, in one group, from a pipe.
+std::pair<int, QString> runAsNobody(const QStringList &arguments, gid_t group)
+{
+    QProcess process;
+    process.setChildProcessModifier([group] {
+        const gid_t groups[] = {group};
+        if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    });
+    process.start(QStringLiteral(TIKORA_DB), arguments);
+    process.write("Clave mía\n");
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
 } // namespace
 
 class TestAdminPasswordTool : public QObject
@@ -120,6 +193,16 @@ private Q_SLOTS:
     void refusedInputKeepsTheOldValue();
 
     void machineWide();
+    void shippedSampleHoldsNotesOnly();
+    void setOnTheShippedSample_data();
+    void setOnTheShippedSample();
+    void machineWidePasswordAloneCounts_data();
+    void machineWidePasswordAloneCounts();
+    void userPasswordCountsWithoutAMachineWideOne_data();
+    void userPasswordCountsWithoutAMachineWideOne();
+    void fileModes_data();
+    void fileModes();
+    void groupMemberReadsTheMachineWideFile();
     void fromTerminalAsksTwiceWithoutEcho();
     void fromTerminalRefusesAMismatch_data();
     void fromTerminalRefusesAMismatch();
@@ -246,6 +329,192 @@ void TestAdminPasswordTool::fromTerminalRefusesAMismatch()
     QVERIFY2(terminal.err().contains(message), qPrintable(terminal.err()));
     QCOMPARE(storedAdminValue(), before);
     QVERIFY(terminal.echoIsOn());
+}
+
+// The reader takes only ';' lines for notes: a '#' line would come back as a key.
+void TestAdminPasswordTool::shippedSampleHoldsNotesOnly()
+{
+    QSettings sample(QStringLiteral(TIKORA_SAMPLE_SETTINGS), QSettings::IniFormat);
+    QCOMPARE(sample.allKeys(), QStringList());
+    QCOMPARE(sample.status(), QSettings::NoError);
+}
+
+void TestAdminPasswordTool::setOnTheShippedSample_data()
+{
+    QTest::addColumn<bool>("machineWide");
+    QTest::addColumn<bool>("atTerminal");
+    QTest::newRow("--system, pipe") << true << false;
+    QTest::newRow("--system, terminal") << true << true;
+    QTest::newRow("user's file, pipe") << false << false;
+}
+
+// A hand-edited file keeps every note and key; the command says what it did.
+void TestAdminPasswordTool::setOnTheShippedSample()
+{
+    QFETCH(bool, machineWide);
+    QFETCH(bool, atTerminal);
+    const QByteArray sample = contentOf(QStringLiteral(TIKORA_SAMPLE_SETTINGS));
+    QVERIFY(sample.contains(";password="));
+    const QString file = targetFile(machineWide);
+    QVERIFY(writeFile(file, sample));
+    const QList<QByteArray> sampleLines = sample.split('\n');
+
+    // The first setting adds the key, the second replaces its line.
+    for (const QByteArray &password : {QByteArray("Primera-Clave"), QByteArray("Segunda-Clave")}) {
+        const ToolRun run = setPassword(machineWide, atTerminal, password);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.err.contains(QStringLiteral("no se")), qPrintable(run.err));
+        QVERIFY(VerifyPassword(QString::fromUtf8(password), storedAdminValue(file)));
+
+        QList<QByteArray> lines = contentOf(file).split('\n');
+        const qsizetype added = std::count_if(lines.cbegin(), lines.cend(), [](const QByteArray &line) {
+            return line.startsWith("password=\"$argon2id$");
+        });
+        QCOMPARE(added, qsizetype(1));
+        lines.removeIf([](const QByteArray &line) { return line.startsWith("password=\"$argon2id$"); });
+        QCOMPARE(lines, sampleLines);
+    }
+}
+
+void TestAdminPasswordTool::machineWidePasswordAloneCounts_data()
+{
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<bool>("atTerminal");
+    QTest::newRow("no file of the user's") << QByteArray() << false;
+    QTest::newRow("user's own value kept as it is")
+        << QByteArray("[admin]\npassword=\"" + HashPassword(QStringLiteral("propia")).toUtf8() + "\"\n") << false;
+    QTest::newRow("asked for nothing at a terminal") << QByteArray() << true;
+}
+
+void TestAdminPasswordTool::machineWidePasswordAloneCounts()
+{
+    QFETCH(QByteArray, userFile);
+    QFETCH(bool, atTerminal);
+    QCOMPARE(runTool(toolArguments(true), "Clave de todos\n").exitCode, 0);
+    const QByteArray machineWideBefore = contentOf(machineWideSettingsFile());
+    if (!userFile.isEmpty())
+        QVERIFY(writeFile(settingsFile(), userFile));
+
+    ToolRun run;
+    if (atTerminal) {
+        TerminalRun terminal;
+        QVERIFY(terminal.ready());
+        run.exitCode = terminal.finish();
+        run.err = terminal.err();
+        QVERIFY2(!run.err.contains(firstPrompt), qPrintable(run.err));
+    } else {
+        run = runTool(toolArguments(false), "Clave mía\n");
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("para todos sus usuarios")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(machineWideSettingsFile()), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("--system")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no se cambió")), qPrintable(run.err));
+    QCOMPARE(QFile::exists(settingsFile()), !userFile.isEmpty());
+    QCOMPARE(contentOf(settingsFile()), userFile);
+    QCOMPARE(contentOf(machineWideSettingsFile()), machineWideBefore);
+}
+
+void TestAdminPasswordTool::userPasswordCountsWithoutAMachineWideOne_data()
+{
+    QTest::addColumn<QByteArray>("machineWideFile");
+    QTest::newRow("no machine-wide file") << QByteArray();
+    QTest::newRow("machine-wide file without [admin]") << QByteArray("[drives]\nA=/srv/tikora\n");
+    QTest::newRow("machine-wide key left empty") << QByteArray("[admin]\npassword=\n");
+}
+
+void TestAdminPasswordTool::userPasswordCountsWithoutAMachineWideOne()
+{
+    QFETCH(QByteArray, machineWideFile);
+    if (!machineWideFile.isEmpty())
+        QVERIFY(writeFile(machineWideSettingsFile(), machineWideFile));
+    const ToolRun run = runTool(toolArguments(false), "Clave mía\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(VerifyPassword(QStringLiteral("Clave mía"), storedAdminValue()));
+}
+
+void TestAdminPasswordTool::fileModes_data()
+{
+    QTest::addColumn<bool>("machineWide");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::addColumn<int>("ownerBefore"); // -1: whoever creates it
+    QTest::newRow("new user's file") << false << false << -1;
+    QTest::newRow("user's world-readable file") << false << true << -1;
+    QTest::newRow("new machine-wide file") << true << false << -1;
+    QTest::newRow("machine-wide world-readable file") << true << true << -1;
+    if (geteuid() == 0) {
+        QTest::newRow("root rewrites another user's file") << false << true << 65534;
+        QTest::newRow("machine-wide file of another owner") << true << true << 65534;
+    }
+}
+
+// A file that holds a password is no one else's to read.
+void TestAdminPasswordTool::fileModes()
+{
+    QFETCH(bool, machineWide);
+    QFETCH(bool, fileBefore);
+    QFETCH(int, ownerBefore);
+    const QString file = targetFile(machineWide);
+    if (fileBefore) {
+        QVERIFY(writeFile(file, "[drives]\nA=/srv/tikora\n"));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        if (ownerBefore >= 0)
+            QVERIFY(::chown(QFile::encodeName(file).constData(), uid_t(ownerBefore), gid_t(ownerBefore)) == 0);
+    }
+
+    const ToolRun run = runTool(toolArguments(machineWide), "Clave\n");
+    QCOMPARE(run.exitCode, 0);
+    const struct stat status = statOf(file);
+    QCOMPARE(status.st_mode & 07777, machineWide ? 0640u : 0600u);
+    if (geteuid() == 0) {
+        if (machineWide) {
+            QCOMPARE(status.st_uid, uid_t(0));
+            QCOMPARE(status.st_gid, suiteGroup());
+        } else if (ownerBefore >= 0) {
+            QCOMPARE(status.st_uid, uid_t(ownerBefore));
+            QCOMPARE(status.st_gid, gid_t(ownerBefore));
+        }
+    }
+    if (machineWide && suiteGroup() == 0)
+        QVERIFY2(run.err.contains(QStringLiteral("no existe el grupo tikora")), qPrintable(run.err));
+    // Nothing left behind beside it.
+    const QStringList beside = QDir(QFileInfo(file).absolutePath())
+                                   .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(beside, QStringList{QStringLiteral("Tikora.conf")});
+}
+
+// Administrador and the tool read the machine-wide file as any member of its group
+// does; a user who may not read it gets no say of their own either, and only root
+// changes it.
+void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root, to run the tool as another user");
+    QCOMPARE(runTool(toolArguments(true), "Clave de todos\n").exitCode, 0);
+    QCOMPARE(statOf(machineWideSettingsFile()).st_mode & 0007, 0u);
+
+    // Another user must be able to reach the test's folders at all.
+    const QByteArray root = QFile::encodeName(TestEnvironment::root());
+    QVERIFY(::chmod(root.constData(), 0755) == 0);
+    const auto restore = qScopeGuard([root] { ::chmod(root.constData(), 0700); });
+
+    const auto [memberExit, memberErr] = runAsNobody(toolArguments(false), suiteGroup());
+    QCOMPARE(memberExit, 1);
+    QVERIFY2(memberErr.contains(QStringLiteral("para todos sus usuarios")), qPrintable(memberErr));
+
+    const auto [otherExit, otherErr] = runAsNobody(toolArguments(false), gid_t(65534));
+    QCOMPARE(otherExit, 1);
+    QVERIFY2(otherErr.contains(QStringLiteral("no se puede leer ") + machineWideSettingsFile()),
+             qPrintable(otherErr));
+    QVERIFY(!QFile::exists(settingsFile()));
+
+    // Nor may a member change it.
+    const QByteArray before = contentOf(machineWideSettingsFile());
+    const auto [systemExit, systemErr] = runAsNobody(toolArguments(true), suiteGroup());
+    QCOMPARE(systemExit, 1);
+    QVERIFY2(systemErr.contains(QStringLiteral("solo la cambia root")), qPrintable(systemErr));
+    QVERIFY2(systemErr.contains(QStringLiteral("no se cambió")), qPrintable(systemErr));
+    QCOMPARE(contentOf(machineWideSettingsFile()), before);
 }
 
 TIKORA_TEST_MAIN(TestAdminPasswordTool)

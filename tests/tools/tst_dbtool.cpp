@@ -114,6 +114,7 @@ private Q_SLOTS:
     void demoPrintsWorkingCredentials();
     void demoAgainRenewsPasswordsWithoutDuplicates();
     void demoLeavesAForeignHolderOfADemoNumberAlone();
+    void demoGivesNoAdminPasswordThatWouldNotCount();
 };
 
 void TestDbTool::help()
@@ -461,6 +462,23 @@ void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
     QCOMPARE(record->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Otra Persona"));
     QCOMPARE(record->values.value(QStringLiteral("ConreseñaEntrada")).toString(), theirs);
     QCOMPARE(store->count(Schema::datos(), &error), credentials.size() + 1);
+}
+
+// With the machine-wide administrator password set, one of the demo's own would
+// never open anything: it is neither stored nor printed, and the run says why.
+void TestDbTool::demoGivesNoAdminPasswordThatWouldNotCount()
+{
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    QCOMPARE(runTool({QStringLiteral("set-admin-password"), QStringLiteral("--system")}, "Clave de todos\n").exitCode, 0);
+    const QString machineWideBefore = storedAdminValue(machineWideSettingsFile());
+
+    const ToolRun run = runTool({QStringLiteral("demo")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("para todos sus usuarios")), qPrintable(run.err));
+    QVERIFY(adminPasswordIn(run.out).isEmpty());
+    QVERIFY(storedAdminValue().isEmpty());
+    QCOMPARE(storedAdminValue(machineWideSettingsFile()), machineWideBefore);
+    QVERIFY(!credentialsIn(run.out).isEmpty()); // the employees are there all the same
 }
 
 TIKORA_TEST_MAIN(TestDbTool)
