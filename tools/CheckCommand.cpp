@@ -1,11 +1,11 @@
 #include "CheckCommand.h"
 
 #include "Usage.h"
+#include "store/DatabaseFileAccess.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Store.h"
 #include "store/TextCollation.h"
 
-#include <QFileInfo>
 
 int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
 {
@@ -19,8 +19,8 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
     const std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
     if (!store) {
         io.err << "tikora-db: no se pudo abrir " << path << ": " << error.message() << "\n";
-        if (!EmployeeDatabase::usesServer() && !QFileInfo::exists(path))
-            io.err << "Para crearla, ejecute: tikora-db init\n";
+        if (!EmployeeDatabase::usesServer())
+            io.err << DatabaseFileAccess::openAdvice(path, error.refused) << "\n";
         return ExitFailed;
     }
     const QString result = store->integrityCheck(&error);
