@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "EffectiveUser.h"
 #include "PictureList.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
 
 using namespace TimeClockDriver;
 
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void registrationAgainstEarlierOnes();
     void registrationTheDatabaseDoesNotTake_data();
     void registrationTheDatabaseDoesNotTake();
+    void registrationRefusedForPermission();
     void noOptionDoesNothing();
     void oneRegistrationPerOpening();
     void enterRegistersAndEscCloses();
@@ -467,6 +471,56 @@ void TestFrmDatos::registrationTheDatabaseDoesNotTake()
     const QList<Registration> stored = registrations(table);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().hora, RegionalFormat::longTime(morning.addSecs(30).time()));
+}
+
+// A user of the group signs in while the file is not writable by the group, as
+// a file made under umask 022 was. The employee is told why in Spanish, with
+// the file and the fix for the administrator; once the administrator gives the
+// group write permission, the same window registers, without a restart.
+void TestFrmDatos::registrationRefusedForPermission()
+{
+    if (!EffectiveUser::available())
+        QSKIP("root writes whatever the permissions; the test acts as nobody and needs root for it");
+    const QString path = EmployeeDatabase::path();
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const gid_t group = EffectiveUser::sharedGroup();
+    const QList<QByteArray> onTheWay{QFile::encodeName(TestEnvironment::root()),
+                                     QFile::encodeName(TestEnvironment::dataHome())};
+    for (const QByteArray &way : onTheWay)
+        QVERIFY(::chmod(way.constData(), 0711) == 0);
+    QVERIFY(::chown(folder.constData(), uid_t(-1), group) == 0 && ::chmod(folder.constData(), 02770) == 0);
+    // As SQLite and the store leave them in a shared folder, beside a main file
+    // of the old mode that the group can only read.
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QByteArray name = QFile::encodeName(path + suffix);
+        QVERIFY(::chown(name.constData(), uid_t(-1), group) == 0);
+        QVERIFY(::chmod(name.constData(), suffix.isEmpty() ? 0640 : 0660) == 0);
+    }
+    auto user = std::make_unique<EffectiveUser>(std::vector<gid_t>{group});
+
+    frmDatos *window = signIn(*m_main, QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY2(window, qPrintable(MessageBox::takeShown().value(0).text));
+    choose(window, QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se pudo registrar: no hay permiso para escribir en la base de datos.\n"
+                                            "La registración no se guardó; inténtelo de nuevo.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(path) && text.contains(QLatin1String("chmod g+rw")), qPrintable(text));
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+
+    user->restore();
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+    user = std::make_unique<EffectiveUser>(std::vector<gid_t>{group});
+    press(window, QStringLiteral("cmdRegistrar"));
+    shown = MessageBox::takeShown();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+    user.reset();
+    QCOMPARE(registrations(Schema::registroEntradas()).size(), 1);
+    for (const QByteArray &way : onTheWay)
+        QVERIFY(::chmod(way.constData(), 0700) == 0);
 }
 
 void TestFrmDatos::noOptionDoesNothing()
