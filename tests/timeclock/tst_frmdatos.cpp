@@ -1,5 +1,5 @@
 #include "DatabaseFixture.h"
-#include "EffectiveUser.h"
+#include "SharedDatabaseFolder.h"
 #include "PictureList.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
@@ -17,8 +17,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
-
-#include <sys/stat.h>
 
 using namespace TimeClockDriver;
 
@@ -481,22 +479,11 @@ void TestFrmDatos::registrationRefusedForPermission()
 {
     if (!EffectiveUser::available())
         QSKIP("root writes whatever the permissions; the test acts as nobody and needs root for it");
+    if (TestBackend::isPostgres())
+        QSKIP("file permissions are the SQLite file's");
     const QString path = EmployeeDatabase::path();
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const gid_t group = EffectiveUser::sharedGroup();
-    const QList<QByteArray> onTheWay{QFile::encodeName(TestEnvironment::root()),
-                                     QFile::encodeName(TestEnvironment::dataHome())};
-    for (const QByteArray &way : onTheWay)
-        QVERIFY(::chmod(way.constData(), 0711) == 0);
-    QVERIFY(::chown(folder.constData(), uid_t(-1), group) == 0 && ::chmod(folder.constData(), 02770) == 0);
-    // As SQLite and the store leave them in a shared folder, beside a main file
-    // of the old mode that the group can only read.
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QByteArray name = QFile::encodeName(path + suffix);
-        QVERIFY(::chown(name.constData(), uid_t(-1), group) == 0);
-        QVERIFY(::chmod(name.constData(), suffix.isEmpty() ? 0640 : 0660) == 0);
-    }
-    auto user = std::make_unique<EffectiveUser>(std::vector<gid_t>{group});
+    SharedDatabaseFolder shared(0640);
+    auto user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
 
     frmDatos *window = signIn(*m_main, QStringLiteral("E01"), QStringLiteral("uno"));
     QVERIFY2(window, qPrintable(MessageBox::takeShown().value(0).text));
@@ -512,15 +499,13 @@ void TestFrmDatos::registrationRefusedForPermission()
     QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
 
     user->restore();
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
-    user = std::make_unique<EffectiveUser>(std::vector<gid_t>{group});
+    shared.setMainMode(0660);
+    user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
     press(window, QStringLiteral("cmdRegistrar"));
     shown = MessageBox::takeShown();
     QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
     user.reset();
     QCOMPARE(registrations(Schema::registroEntradas()).size(), 1);
-    for (const QByteArray &way : onTheWay)
-        QVERIFY(::chmod(way.constData(), 0700) == 0);
 }
 
 void TestFrmDatos::noOptionDoesNothing()
