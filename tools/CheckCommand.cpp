@@ -23,6 +23,11 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
             io.err << DatabaseFileAccess::openAdvice(path, error.refused) << "\n";
         return ExitFailed;
     }
+    if (!EmployeeDatabase::usesServer()) {
+        const QString modes = DatabaseFileAccess::modeAdvice(path);
+        if (!modes.isEmpty())
+            io.err << "tikora-db: aviso: " << modes << "\n";
+    }
     const QString result = store->integrityCheck(&error);
     if (error.isSet()) {
         io.err << "tikora-db: la comprobación de " << path << " falló: " << error.message() << "\n";

@@ -262,6 +262,30 @@ void DatabaseFileAccess::settleCompanions(const QString &path)
     }
 }
 
+QString DatabaseFileAccess::modeAdvice(const QString &path)
+{
+    struct stat info;
+    struct stat folder;
+    if (!statOf(path, &info) || !statOf(folderOf(path), &folder))
+        return QString();
+    QStringList problems;
+    QStringList fixes;
+    if (info.st_mode & (S_IROTH | S_IWOTH)) {
+        problems << QStringLiteral("cualquier usuario del equipo puede leerlo");
+        fixes << QStringLiteral("chmod o-rwx %1*").arg(path);
+    }
+    if ((folder.st_mode & S_ISGID) && (info.st_gid != folder.st_gid || (info.st_mode & 0060) != 0060)) {
+        problems << QStringLiteral("el grupo %1 de la carpeta no puede escribir en él").arg(groupName(folder.st_gid));
+        if (info.st_gid != folder.st_gid)
+            fixes << QStringLiteral("chgrp %1 %2*").arg(groupName(folder.st_gid), path);
+        fixes << QStringLiteral("chmod g+rw %1*").arg(path);
+    }
+    if (problems.isEmpty())
+        return QString();
+    return QStringLiteral("%1: %2. Como root (o con sudo): %3")
+        .arg(describe(path, info), problems.join(QStringLiteral("; ")), fixes.join(QStringLiteral("; ")));
+}
+
 DatabaseFileAccess::Diagnosis DatabaseFileAccess::diagnoseOpen(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();

@@ -44,6 +44,11 @@ public:
     // process may change: its own files, or all of them as root.
     static void settleCompanions(const QString &path);
 
+    // What is wrong with the mode of a file that opens, in Spanish with the
+    // fix, or empty: others may read it, or the group of its setgid folder may
+    // not write it (a file made by an older version under umask 022).
+    static QString modeAdvice(const QString &path);
+
     // Why the file cannot be opened: nothing wrong with access (None) means that
     // the file is there and readable, so what failed is its content.
     static Diagnosis diagnoseOpen(const QString &path);

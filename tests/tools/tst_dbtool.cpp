@@ -187,6 +187,7 @@ private Q_SLOTS:
     void check();
     void sqliteShellCannotCheckButToolCan();
     void sharedSetUpLeavesNothingTheGroupCannotWrite();
+    void checkWarnsOfAnOlderFilesMode();
     void refusalsGetAdviceForTheirCause_data();
     void refusalsGetAdviceForTheirCause();
 
@@ -414,6 +415,7 @@ void TestDbTool::sharedSetUpLeavesNothingTheGroupCannotWrite()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     run = machine.run({QStringLiteral("check")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("aviso")), qPrintable(run.err));
 
     const QStringList left = QDir(machine.folder()).entryList(QDir::Files | QDir::Hidden);
     QVERIFY(left.contains(QStringLiteral("Tikora.mdb")));
@@ -427,6 +429,23 @@ void TestDbTool::sharedSetUpLeavesNothingTheGroupCannotWrite()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     run = machine.run({QStringLiteral("check")}, true);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+}
+
+// A file that an older version made under umask 022, readable by everyone and
+// not writable by the group: check still checks it, and says how to set it right.
+void TestDbTool::checkWarnsOfAnOlderFilesMode()
+{
+    if (!EffectiveUser::available())
+        QSKIP("the shared set-up is made by root; run the test as root");
+    const SharedMachine machine;
+    QCOMPARE(machine.run({QStringLiteral("init")}).exitCode, 0);
+    QVERIFY(::chmod(QFile::encodeName(machine.database()).constData(), 0644) == 0);
+    const ToolRun run = machine.run({QStringLiteral("check")});
+    QCOMPARE(run.exitCode, 0);
+    for (const QString &part : {QStringLiteral("aviso"), machine.database(),
+                                QStringLiteral("cualquier usuario del equipo puede leerlo"),
+                                QStringLiteral("no puede escribir en él"), QStringLiteral("chmod g+rw")})
+        QVERIFY2(run.err.contains(part), qPrintable(run.err));
 }
 
 void TestDbTool::refusalsGetAdviceForTheirCause_data()
