@@ -238,11 +238,13 @@ void DatabaseFileAccess::settleCompanions(const QString &path)
     const mode_t wanted = (main.st_mode & 0666) | (shared ? 0660 : 0);
     const bool root = ::geteuid() == 0;
     for (const char *suffix : {"-wal", "-shm"}) {
-        // Opened without following a link, and changed through that descriptor:
-        // the folder is writable by the whole group, and a link planted there
-        // must not make root change a file elsewhere.
-        const int fd = ::open(native(path + QLatin1String(suffix)).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Taken without following a link, and changed through that handle: the
+        // folder is writable by the whole group, and a link planted there must
+        // not make root change a file elsewhere. Only a path handle: closing a
+        // real descriptor of -shm would drop every lock SQLite holds on it in
+        // this process, and another program would then take the shared memory
+        // for unused and clear it under the feet of this one.
+        const int fd = ::open(native(path + QLatin1String(suffix)).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat info;
@@ -252,10 +254,12 @@ void DatabaseFileAccess::settleCompanions(const QString &path)
             // then says so with the file's name.
             if (info.st_uid != main.st_uid || info.st_gid != main.st_gid) {
                 // Not root: only the group can change, and only to one of ours.
-                [[maybe_unused]] const int changed = ::fchown(fd, root ? main.st_uid : uid_t(-1), main.st_gid);
+                [[maybe_unused]] const int changed = ::fchownat(fd, "", root ? main.st_uid : uid_t(-1), main.st_gid,
+                                                                AT_EMPTY_PATH);
             }
             if ((info.st_mode & 07777) != wanted) {
-                [[maybe_unused]] const int changed = ::fchmod(fd, wanted);
+                const QByteArray handle = "/proc/self/fd/" + QByteArray::number(fd);
+                [[maybe_unused]] const int changed = ::chmod(handle.constData(), wanted);
             }
         }
         ::close(fd);
