@@ -1,12 +1,12 @@
 #include "CheckCommand.h"
 
 #include "Usage.h"
+#include "store/DatabaseFileAccess.h"
 #include "store/EmployeeDatabase.h"
 #include "store/SchemaCheck.h"
 #include "store/Store.h"
 #include "store/TextCollation.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -53,9 +53,14 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
     const std::unique_ptr<Store> store = EmployeeDatabase::openForCheck(&error);
     if (!store) {
         io.err << "tikora-db: no se pudo abrir " << path << ": " << error.message() << "\n";
-        if (!EmployeeDatabase::usesServer() && !QFileInfo::exists(path))
-            io.err << "Para crearla, ejecute: tikora-db init\n";
+        if (!EmployeeDatabase::usesServer())
+            io.err << DatabaseFileAccess::openAdvice(path, error.refused) << "\n";
         return ExitFailed;
+    }
+    if (!EmployeeDatabase::usesServer()) {
+        const QString modes = DatabaseFileAccess::modeAdvice(path);
+        if (!modes.isEmpty())
+            io.err << "tikora-db: aviso: " << modes << "\n";
     }
     const SchemaCheck schema(store->dialect());
     const auto differences = schema.differences(store->connection(), &error);

@@ -2,6 +2,7 @@
 
 #include "RecordView.h"
 
+#include "DatabaseFileAccess.h"
 #include "DatabaseUrl.h"
 #include "Store.h"
 #include "platform/DriveMap.h"
@@ -89,10 +90,10 @@ QString EmployeeDatabase::cannotOpenMessage(const StoreError &error)
             .arg(displayName(), error.message());
     }
     return QStringLiteral("No se puede abrir la base de datos %1 (%2).\n\n"
-                          "Para crearla, ejecute: tikora-db init\n"
+                          "%3\n"
                           "La carpeta de la unidad A: se cambia con la clave A del grupo [drives] "
                           "del archivo de configuración Tikora.conf.")
-        .arg(path(), error.message());
+        .arg(path(), error.message(), DatabaseFileAccess::openAdvice(path(), error.refused));
 }
 
 bool EmployeeDatabase::openViewsForWindow(QWidget *window, Store *store,

@@ -1,5 +1,6 @@
 #include "SqliteDialect.h"
 
+#include "DatabaseFileAccess.h"
 #include "Schema.h"
 #include "SqliteText.h"
 #include "StoreSql.h"
@@ -25,7 +26,8 @@ sqlite3 *handleOf(const QSqlDatabase &db)
 
 QSqlError sqliteError(sqlite3 *db)
 {
-    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError);
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
 }
 
 // A value as Qt's SQL layer gives it: integers as qint64, reals as double,
@@ -47,6 +49,18 @@ QVariant columnValue(sqlite3_stmt *statement, int i)
         // UTF-16 allocated a buffer for every value of every row.
         return SqliteText::toString(sqlite3_column_text(statement, i), sqlite3_column_bytes(statement, i));
     }
+}
+
+// A statement on the file failed: when the file system refused it, the reason
+// says so in our words first, and the store's message gets advice to match.
+void failedOn(const QSqlQuery &query, StoreError *error)
+{
+    const bool refused = DatabaseFileAccess::isRefusal(query.lastError());
+    const QString reason = StoreSql::reasonOf(query);
+    StoreSql::setError(error, StoreSql::failure(QString(), refused ? QStringLiteral("el sistema de archivos no dejó usar el archivo (%1)").arg(reason)
+                                                                   : reason));
+    if (error)
+        error->refused = refused;
 }
 
 QString columnType(FieldKind kind)
@@ -154,16 +168,33 @@ QString SqliteDialect::driverName() const
 
 bool SqliteDialect::checkBeforeOpen(StoreError *error) const
 {
-    const QFileInfo info(m_path);
-    if (!info.exists()) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("el archivo no existe")));
-        return false;
+    // A folder that cannot be entered hides the file as well as a missing one
+    // would; the two get different advice.
+    QString reason;
+    bool refused = false;
+    switch (DatabaseFileAccess::diagnoseOpen(m_path).problem) {
+    case DatabaseFileAccess::Problem::FolderMissing:
+    case DatabaseFileAccess::Problem::FileMissing:
+        reason = QStringLiteral("el archivo no existe");
+        break;
+    case DatabaseFileAccess::Problem::NotAFile:
+        reason = QStringLiteral("no es un archivo");
+        break;
+    case DatabaseFileAccess::Problem::FolderNotSearchable:
+        reason = QStringLiteral("no hay permiso para entrar en su carpeta");
+        refused = true;
+        break;
+    case DatabaseFileAccess::Problem::FileNotReadable:
+        reason = QStringLiteral("el archivo no se puede leer");
+        refused = true;
+        break;
+    default:
+        return true; // what a write needs is found out by writing
     }
-    if (!info.isFile() || !info.isReadable()) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("el archivo no se puede leer")));
-        return false;
-    }
-    return true;
+    StoreSql::setError(error, StoreSql::failure(QString(), reason));
+    if (error)
+        error->refused = refused;
+    return false;
 }
 
 bool SqliteDialect::checkBeforeCreate(StoreError *error) const
@@ -176,6 +207,13 @@ bool SqliteDialect::checkBeforeCreate(StoreError *error) const
     if (!QDir().mkpath(info.absolutePath())) {
         StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo crear la carpeta %1")
                                                                    .arg(info.absolutePath())));
+        return false;
+    }
+    // Made here rather than by SQLite, which would make it under the umask,
+    // readable by every user of the machine.
+    QString reason;
+    if (!DatabaseFileAccess::createEmpty(m_path, &reason)) {
+        StoreSql::setError(error, StoreSql::failure(QString(), reason));
         return false;
     }
     return true;
@@ -196,7 +234,7 @@ bool SqliteDialect::prepareSession(const QSqlDatabase &db, StoreError *error) co
     }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 10000"))) {
-        StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+        failedOn(query, error);
         return false;
     }
     return true;
@@ -210,11 +248,12 @@ bool SqliteDialect::prepareOwned(const QSqlDatabase &db, StoreError *error) cons
     for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
                                   QStringLiteral("PRAGMA synchronous = FULL")}) {
         if (!query.exec(pragma)) {
-            StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+            failedOn(query, error);
             return false;
         }
         query.finish();
     }
+    DatabaseFileAccess::settleCompanions(m_path);
     return true;
 }
 
@@ -388,7 +427,7 @@ int SqliteDialect::schemaVersion(const QSqlDatabase &db, StoreError *error) cons
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+        failedOn(query, error);
         return -1;
     }
     return query.value(0).toInt();
@@ -398,7 +437,7 @@ QString SqliteDialect::integrityCheck(const QSqlDatabase &db, StoreError *error)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        StoreSql::setError(error, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+        failedOn(query, error);
         return QString();
     }
     QStringList lines;

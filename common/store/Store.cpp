@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include "DatabaseFileAccess.h"
 #include "Dialect.h"
 #include "Schema.h"
 #include "SchemaCheck.h"
@@ -86,7 +87,8 @@ bool Store::connect(StoreError *error)
 
 bool Store::reconnectIfLost(StoreError *error)
 {
-    if (!m_lost)
+    // Opened anew for a refusal only between transactions, never under one.
+    if (!m_lost && (!m_reopen || m_transactionDepth > 0))
         return true;
     QSqlDatabase db = connection();
     releaseStatements();
@@ -100,6 +102,7 @@ bool Store::reconnectIfLost(StoreError *error)
         return false;
     }
     m_lost = false;
+    m_reopen = false;
     return true;
 }
 
@@ -112,19 +115,30 @@ bool Store::failed(const QSqlError &sqlError, const QString &table, StoreError *
 {
     if (m_dialect->connectionLost(sqlError))
         m_lost = true;
-    StoreSql::setError(error, StoreSql::failure(table, StoreSql::reasonOf(sqlError)));
+    const bool refused = !isServer() && DatabaseFileAccess::isRefusal(sqlError);
+    if (refused)
+        m_reopen = true;
+    // SQLite's own words stay as the detail, after ours.
+    StoreSql::setError(error, StoreSql::failure(table, refused ? QStringLiteral("%1 (%2)").arg(DatabaseFileAccess::refusalReason(m_path), StoreSql::reasonOf(sqlError))
+                                                               : StoreSql::reasonOf(sqlError)));
     if (error) {
         error->unavailable = m_lost;
         error->duplicate = m_dialect->isDuplicate(sqlError);
+        error->refused = refused;
     }
     return false;
 }
 
 void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
 {
-    StoreSql::setError(error, StoreSql::failure(QString(), m_dialect->unreachableReason(db.lastError())));
-    if (error)
+    const bool refused = !isServer() && DatabaseFileAccess::isRefusal(db.lastError());
+    const QString reason = m_dialect->unreachableReason(db.lastError());
+    StoreSql::setError(error, StoreSql::failure(QString(), refused ? QStringLiteral("%1 (%2)").arg(DatabaseFileAccess::refusalReason(m_path), reason)
+                                                                   : reason));
+    if (error) {
         error->unavailable = isServer();
+        error->refused = refused;
+    }
 }
 
 std::unique_ptr<Store> Store::open(const QString &location, StoreError *error)

@@ -107,6 +107,10 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
     bool m_lost = false; // the last statement found the connection gone
+    // The file system refused a statement. SQLite keeps a file it once opened
+    // read-only so for as long as the connection lives, so the next operation
+    // opens it anew, and works once the permission is given.
+    bool m_reopen = false;
     std::list<QSqlQuery> m_statements; // those of the transaction under way
     // Where the dialect allows it, the writes' statements by their SQL, kept from
     // one transaction to the next.

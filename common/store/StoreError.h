@@ -17,6 +17,9 @@ struct StoreError
     // Refused because a record with the same key is already stored (a unique
     // index): the one refusal that means the thing asked for is already on file.
     bool duplicate = false;
+    // The file system refused (a missing permission, a read-only file system),
+    // not the database: the reason says which file and what to do.
+    bool refused = false;
 
     bool isSet() const { return !reason.isEmpty(); }
     void clear() { *this = StoreError(); }

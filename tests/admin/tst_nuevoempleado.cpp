@@ -1,5 +1,6 @@
 #include "AdminWindows.h"
 #include "DatabaseFixture.h"
+#include "SharedDatabaseFolder.h"
 #include "TableSnapshot.h"
 #include "TestEnvironment.h"
 #include "frmNuevoEmpleado.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void failedSecondRecordLeavesNeither();
+    void refusedForPermissionThenStoredOnceFixed();
     void closeBoxStoresNothing();
     void opensFromTheLookupWindow();
 
@@ -288,6 +290,42 @@ void tst_NuevoEmpleado::failedSecondRecordLeavesNeither()
     QVERIFY(query.exec(QStringLiteral("DROP TRIGGER refuse_payroll")));
     pressAceptar(window);
     QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("¡Datos almacenados!"));
+    QCOMPARE(m_db->count(Schema::datos()), 2);
+    QCOMPARE(m_db->count(Schema::nomina()), 3);
+}
+
+// A user of the group whose file the group cannot write: the window says, in
+// Spanish, which file and what the administrator does; once it is done, the
+// same window stores the employee, without a restart.
+void tst_NuevoEmpleado::refusedForPermissionThenStoredOnceFixed()
+{
+    if (!EffectiveUser::available())
+        QSKIP("root writes whatever the permissions; the test acts as nobody and needs root for it");
+    if (TestBackend::isPostgres())
+        QSKIP("file permissions are the SQLite file's");
+    const QStringList stored = snapshot();
+    SharedDatabaseFolder shared(0640);
+    auto user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
+    QPointer<frmNuevoEmpleado> window = openWindow();
+    QVERIFY(window);
+    type(window, goodEntry());
+    pressAceptar(window);
+
+    auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el empleado (ni sus datos ni su nómina): ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("no tiene permiso para escribir en ") + EmployeeDatabase::path()), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("chmod g+rw")), qPrintable(text));
+    QVERIFY(window && window->isVisible());
+    user->restore();
+    QCOMPARE(snapshot(), stored);
+
+    shared.setMainMode(0660);
+    user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
+    pressAceptar(window);
+    QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("¡Datos almacenados!"));
+    user.reset();
     QCOMPARE(m_db->count(Schema::datos()), 2);
     QCOMPARE(m_db->count(Schema::nomina()), 3);
 }

@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "SharedDatabaseFolder.h"
 #include "PictureList.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void registrationAgainstEarlierOnes();
     void registrationTheDatabaseDoesNotTake_data();
     void registrationTheDatabaseDoesNotTake();
+    void registrationRefusedForPermission();
     void noOptionDoesNothing();
     void oneRegistrationPerOpening();
     void enterRegistersAndEscCloses();
@@ -467,6 +469,43 @@ void TestFrmDatos::registrationTheDatabaseDoesNotTake()
     const QList<Registration> stored = registrations(table);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().hora, RegionalFormat::longTime(morning.addSecs(30).time()));
+}
+
+// A user of the group signs in while the file is not writable by the group, as
+// a file made under umask 022 was. The employee is told why in Spanish, with
+// the file and the fix for the administrator; once the administrator gives the
+// group write permission, the same window registers, without a restart.
+void TestFrmDatos::registrationRefusedForPermission()
+{
+    if (!EffectiveUser::available())
+        QSKIP("root writes whatever the permissions; the test acts as nobody and needs root for it");
+    if (TestBackend::isPostgres())
+        QSKIP("file permissions are the SQLite file's");
+    const QString path = EmployeeDatabase::path();
+    SharedDatabaseFolder shared(0640);
+    auto user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
+
+    frmDatos *window = signIn(*m_main, QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY2(window, qPrintable(MessageBox::takeShown().value(0).text));
+    choose(window, QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se pudo registrar: no hay permiso para escribir en la base de datos.\n"
+                                            "La registración no se guardó; inténtelo de nuevo.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(path) && text.contains(QLatin1String("chmod g+rw")), qPrintable(text));
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+
+    user->restore();
+    shared.setMainMode(0660);
+    user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
+    press(window, QStringLiteral("cmdRegistrar"));
+    shown = MessageBox::takeShown();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+    user.reset();
+    QCOMPARE(registrations(Schema::registroEntradas()).size(), 1);
 }
 
 void TestFrmDatos::noOptionDoesNothing()

@@ -321,13 +321,17 @@ void TestMDITikora::aStatementGoingAwayHandsBackToTheEmployeeWindow()
 void TestMDITikora::databaseThatCannotBeOpened_data()
 {
     QTest::addColumn<QByteArray>("fileContent"); // null: no file at all
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not a database") << QByteArray("Esto no es una base de datos.\n").repeated(200);
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("missing") << QByteArray() << QStringLiteral("Para crearla, ejecute: tikora-db init");
+    // A file that is there is never to be created again.
+    QTest::newRow("not a database") << QByteArray("Esto no es una base de datos.\n").repeated(200)
+                                    << QStringLiteral("no es una base de datos de Tikora");
 }
 
 void TestMDITikora::databaseThatCannotBeOpened()
 {
     QFETCH(QByteArray, fileContent);
+    QFETCH(QString, advice);
     m_db.reset();
     DatabaseFixture::removeFiles();
     if (!fileContent.isNull()) {
@@ -342,7 +346,8 @@ void TestMDITikora::databaseThatCannotBeOpened()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, MessageBox::Icon::Critical);
     QVERIFY2(shown.first().text.contains(EmployeeDatabase::path()), qPrintable(shown.first().text));
-    QVERIFY(shown.first().text.contains(QStringLiteral("tikora-db init")));
+    QVERIFY2(shown.first().text.contains(advice), qPrintable(shown.first().text));
+    QCOMPARE(shown.first().text.contains(QLatin1String("tikora-db init")), fileContent.isNull());
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(visibleWindows(), QList<QWidget *>{m_main.get()});
 

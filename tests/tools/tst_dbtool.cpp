@@ -2,7 +2,10 @@
 // the test's own settings and data folders.
 #include "ToolProcess.h"
 
+#include "EffectiveUser.h"
+#include "FileMode.h"
 #include "TestEnvironment.h"
+#include "TestMount.h"
 #include "security/Password.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
@@ -18,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -84,6 +88,79 @@ QStringList filesContaining(const QString &text)
     return hits;
 }
 
+// A machine of the test's own, open to every user as / and /etc are: the
+// machine-wide settings (standing for /etc/xdg) map drive A: to the folder srv,
+// setgid to the shared group.
+class SharedMachine
+{
+public:
+    SharedMachine()
+    {
+        QDir base(m_dir.path());
+        base.mkpath(QStringLiteral("xdg/Tikora"));
+        base.mkpath(QStringLiteral("home/config"));
+        base.mkpath(QStringLiteral("home/data"));
+        base.mkpath(QStringLiteral("srv"));
+        for (const QString &folder : {QString(), QStringLiteral("/xdg"), QStringLiteral("/xdg/Tikora"),
+                                      QStringLiteral("/home"), QStringLiteral("/home/config"),
+                                      QStringLiteral("/home/data")})
+            ::chmod(QFile::encodeName(m_dir.path() + folder).constData(), 0755);
+        // The home is the user's who runs the tool as nobody.
+        for (const QString &folder : {QStringLiteral("/home/config"), QStringLiteral("/home/data")}) {
+            if (EffectiveUser::available()
+                && ::chown(QFile::encodeName(m_dir.path() + folder).constData(), EffectiveUser::nobody,
+                           EffectiveUser::nogroup) != 0)
+                qFatal("cannot give nobody a home");
+        }
+        const QByteArray srv = QFile::encodeName(folder());
+        if (::chown(srv.constData(), uid_t(-1), group()) != 0 || ::chmod(srv.constData(), 02770) != 0)
+            qFatal("cannot make the shared folder");
+        QFile settings(m_dir.path() + QStringLiteral("/xdg/Tikora/Tikora.conf"));
+        if (!settings.open(QIODevice::WriteOnly))
+            qFatal("cannot write the machine-wide settings");
+        settings.write("[drives]\nA=" + QFile::encodeName(folder()) + "\n");
+        settings.close();
+        settings.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+
+    static gid_t group() { return EffectiveUser::available() ? EffectiveUser::sharedGroup() : ::getegid(); }
+    QString folder() const { return m_dir.path() + QStringLiteral("/srv"); }
+    QString database() const { return folder() + QStringLiteral("/Tikora.mdb"); }
+
+    // The tool as root under the usual umask 022, or as nobody with the groups
+    // given, as a user of the group would run it after logging in.
+    ToolRun run(const QStringList &arguments, bool asNobody = false, bool inGroup = true) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir.path() + QStringLiteral("/xdg"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/home/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/home/data"));
+        QStringList command{QStringLiteral("-c"), QStringLiteral("umask 022; exec \"$@\""), QStringLiteral("sh")};
+        if (asNobody) {
+            command << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(EffectiveUser::nobody)
+                    << QStringLiteral("--regid=%1").arg(EffectiveUser::nogroup)
+                    << (inGroup ? QStringLiteral("--groups=%1").arg(group()) : QStringLiteral("--clear-groups"));
+        }
+        command << QStringLiteral(TIKORA_DB) << arguments;
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sh"), command);
+        ToolRun result;
+        if (!process.waitForStarted())
+            return result;
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        result.crashed = process.exitStatus() != QProcess::NormalExit;
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 enum class Damage { None, Missing, PagesOverwritten, NotADatabase, ForeignDatabase, Empty };
 
 } // namespace
@@ -109,6 +186,10 @@ private Q_SLOTS:
     void check_data();
     void check();
     void sqliteShellCannotCheckButToolCan();
+    void sharedSetUpLeavesNothingTheGroupCannotWrite();
+    void checkWarnsOfAnOlderFilesMode();
+    void refusalsGetAdviceForTheirCause_data();
+    void refusalsGetAdviceForTheirCause();
 
     void demoNeedsADatabase();
     void demoPrintsWorkingCredentials();
@@ -326,6 +407,101 @@ void TestDbTool::sqliteShellCannotCheckButToolCan()
     const ToolRun run = runTool({QStringLiteral("check")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains(QStringLiteral("\nok\n")));
+}
+
+// The shared set-up as the README gives it, run as root under umask 022: init
+// into the setgid folder, then check. Every file left there is the group's to
+// read and write, and no one else's; then a user of the group writes to it.
+void TestDbTool::sharedSetUpLeavesNothingTheGroupCannotWrite()
+{
+    if (!EffectiveUser::available())
+        QSKIP("the shared set-up is made by root; run the test as root");
+    const SharedMachine machine;
+    ToolRun run = machine.run({QStringLiteral("init")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = machine.run({QStringLiteral("check")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("aviso")), qPrintable(run.err));
+
+    const QStringList left = QDir(machine.folder()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(left.contains(QStringLiteral("Tikora.mdb")));
+    for (const QString &name : left) {
+        gid_t group = 0;
+        const int mode = modeOf(machine.folder() + QLatin1Char('/') + name, &group);
+        QVERIFY2(mode == 0660, qPrintable(QStringLiteral("%1 tiene %2").arg(name, QString::number(mode, 8))));
+        QCOMPARE(group, SharedMachine::group());
+    }
+    run = machine.run({QStringLiteral("demo")}, true);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = machine.run({QStringLiteral("check")}, true);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+}
+
+// A file that an older version made under umask 022, readable by everyone and
+// not writable by the group: check still checks it, and says how to set it right.
+void TestDbTool::checkWarnsOfAnOlderFilesMode()
+{
+    if (!EffectiveUser::available())
+        QSKIP("the shared set-up is made by root; run the test as root");
+    const SharedMachine machine;
+    QCOMPARE(machine.run({QStringLiteral("init")}).exitCode, 0);
+    QVERIFY(::chmod(QFile::encodeName(machine.database()).constData(), 0644) == 0);
+    const ToolRun run = machine.run({QStringLiteral("check")});
+    QCOMPARE(run.exitCode, 0);
+    for (const QString &part : {QStringLiteral("aviso"), machine.database(),
+                                QStringLiteral("cualquier usuario del equipo puede leerlo"),
+                                QStringLiteral("no puede escribir en él"), QStringLiteral("chmod g+rw")})
+        QVERIFY2(run.err.contains(part), qPrintable(run.err));
+}
+
+void TestDbTool::refusalsGetAdviceForTheirCause_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QStringList>("advice");
+    QTest::newRow("check, not in the group")
+        << "check" << "not in group"
+        << QStringList{QStringLiteral("no tiene permiso para entrar en la carpeta"), QStringLiteral("usermod -a -G")};
+    QTest::newRow("check, file closed to the group")
+        << "check" << "file closed" << QStringList{QStringLiteral("no tiene permiso para leer"), QStringLiteral("chmod g+rw")};
+    QTest::newRow("check, read-only file system")
+        << "check" << "read-only" << QStringList{QStringLiteral("montado solo para lectura")};
+    QTest::newRow("demo, file the group cannot write")
+        << "demo" << "file read-only"
+        << QStringList{QStringLiteral("no tiene permiso para escribir en"), QStringLiteral("chmod g+rw")};
+}
+
+// A file that is there, refused by the file system, is never met with the
+// advice to create it; the advice names the file and fits the cause.
+void TestDbTool::refusalsGetAdviceForTheirCause()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, cause);
+    QFETCH(QStringList, advice);
+    if (!EffectiveUser::available())
+        QSKIP("needs root, to act as another user or to mount");
+    const SharedMachine machine;
+    std::unique_ptr<TestMount> mount;
+    if (cause == QLatin1String("read-only")) {
+        mount = std::make_unique<TestMount>(machine.folder());
+        if (!mount->mounted())
+            QSKIP("this machine lets no test mount a file system");
+    }
+    QCOMPARE(machine.run({QStringLiteral("init")}).exitCode, 0);
+    const QByteArray file = QFile::encodeName(machine.database());
+    if (cause == QLatin1String("file closed"))
+        QVERIFY(::chmod(file.constData(), 0600) == 0);
+    if (cause == QLatin1String("file read-only"))
+        QVERIFY(::chmod(file.constData(), 0640) == 0);
+    if (mount)
+        QVERIFY(mount->setReadOnly(true));
+
+    const ToolRun run = machine.run({command}, !mount, cause != QLatin1String("not in group"));
+    QCOMPARE(run.exitCode, 1);
+    for (const QString &part : advice)
+        QVERIFY2(run.err.contains(part), qPrintable(run.err));
+    QVERIFY2(run.err.contains(mount ? machine.folder() : machine.database()), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("tikora-db init")), qPrintable(run.err));
 }
 
 void TestDbTool::demoNeedsADatabase()
