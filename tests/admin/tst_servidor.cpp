@@ -54,6 +54,7 @@ private Q_SLOTS:
     void badRequestsAreSurvived();
     void oversizedRequests_data();
     void oversizedRequests();
+    void streamedHalfGibibyteKeepsMemoryBounded_data();
     void streamedHalfGibibyteKeepsMemoryBounded();
     void answersPilingUpUnread_data();
     void answersPilingUpUnread();
@@ -535,18 +536,32 @@ void TestServidor::oversizedRequests()
     QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
 }
 
+void TestServidor::streamedHalfGibibyteKeepsMemoryBounded_data()
+{
+    QTest::addColumn<qsizetype>("piece");
+    QTest::newRow("without a pause") << qsizetype(0);
+    // Each piece an arrival of its own, cut and answered: the log fills up.
+    QTest::newRow("in pieces of 16 KiB") << qsizetype(16 * 1024);
+}
+
 void TestServidor::streamedHalfGibibyteKeepsMemoryBounded()
 {
+    QFETCH(qsizetype, piece);
     openWindow();
     auto peer = connectPeer();
     QVERIFY(peer);
     const qint64 total = qint64(500) << 20;
-    Flood flood = Flood::send(*peer, total);
+    const qint64 answer = wire(QStringLiteral("Número de control no existente")).size();
+    Flood flood = Flood::send(*peer, total, piece,
+                              [&](qint64 pieces, qint64 received) { return received == pieces * answer; });
     QCOMPARE(flood.sent, total);
     QByteArray answers;
-    settledLog(*peer, answers);
+    const qsizetype logged = settledLog(*peer, answers).size();
     flood.sample();
-    qInfo("resident memory after %lld MiB: %lld KiB more than before", total >> 20, flood.growthKiB());
+    qInfo("resident memory after %lld MiB: %lld KiB more than before; %lld lines in the log",
+          total >> 20, flood.growthKiB(), qint64(logged));
+    if (piece > 0)
+        QCOMPARE(logged, LogList::keptLines);
     // Kept whole, what was sent would take twice its size.
     QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
     QVERIFY(m_window->isServing());
