@@ -82,11 +82,7 @@ SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
     }
 
     m_idleTimer->setSingleShot(true);
-    connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        closeClient(QStringLiteral("[El cliente no envió nada en %1 segundos: se cierra la conexión]")
-                        .arg(QLocale().toString(m_idleTimer->interval() / 1000.0)),
-                    false);
-    });
+    connect(m_idleTimer, &QTimer::timeout, this, &SERVIDOR::idleTimeout);
 
     // One client at a time: a second one waits in no queue.
     m_server->setMaxPendingConnections(1);
@@ -168,8 +164,24 @@ void SERVIDOR::startIdleLimit()
     }
     // A timer waits at most INT_MAX milliseconds, some 24 days; a partial
     // millisecond still counts, so that no small value turns into never.
-    m_idleTimer->setInterval(int(std::min(std::ceil(limit.seconds * 1000), double(INT_MAX))));
-    m_idleTimer->start();
+    m_idleMs = int(std::min(std::ceil(limit.seconds * 1000), double(INT_MAX)));
+    m_idleSeconds = limit.seconds;
+    m_lastHeard.start();
+    m_idleTimer->start(m_idleMs);
+}
+
+void SERVIDOR::idleTimeout()
+{
+    // The timer is not moved at every request, which would cost more than the
+    // request; it wakes at the limit and looks when the client was last heard.
+    const qint64 silentMs = m_lastHeard.elapsed();
+    if (silentMs < m_idleMs) {
+        m_idleTimer->start(int(m_idleMs - silentMs));
+        return;
+    }
+    closeClient(QStringLiteral("[El cliente no envió nada en %1 segundos: se cierra la conexión]")
+                    .arg(QLocale().toString(m_idleSeconds)),
+                false);
 }
 
 void SERVIDOR::answerRequest()
@@ -177,8 +189,7 @@ void SERVIDOR::answerRequest()
     if (!m_client)
         return;
     // Even the dropped rest of a request shows that the client is still there.
-    if (m_idleTimer->isActive())
-        m_idleTimer->start();
+    m_lastHeard.start();
     const std::optional<ArrivalReader::Arrival> arrival = m_reader->read();
     if (!arrival)
         return;

@@ -3,6 +3,7 @@
 #include "comm/ArrivalReader.h"
 #include "comm/QueryPort.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QWidget>
@@ -63,6 +64,7 @@ private:
     void closeClient(const QString &why, bool dropUnsent);
     void closeSocket();
     void startIdleLimit();
+    void idleTimeout();
     void log(const QString &line);
     static QString ownAddress();
 
@@ -74,5 +76,8 @@ private:
     QPointer<QTcpSocket> m_client;
     std::optional<ArrivalReader> m_reader;
     QTimer *m_idleTimer = nullptr;
+    QElapsedTimer m_lastHeard;
+    int m_idleMs = 0;
+    double m_idleSeconds = 0;
     quint16 m_port;
 };
