@@ -172,8 +172,9 @@ void SERVIDOR::startIdleLimit()
 
 void SERVIDOR::idleTimeout()
 {
-    // The timer is not moved at every request, which would cost more than the
-    // request; it wakes at the limit and looks when the client was last heard.
+    // The timer is not moved at every request, which would rearm it thousands of
+    // times a second for a busy client; it wakes at the limit and looks when the
+    // client was last heard.
     const qint64 silentMs = m_lastHeard.elapsed();
     if (silentMs < m_idleMs) {
         m_idleTimer->start(int(m_idleMs - silentMs));

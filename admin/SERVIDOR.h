@@ -8,7 +8,6 @@
 #include <QTcpSocket>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
