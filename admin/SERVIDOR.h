@@ -1,15 +1,19 @@
 #pragma once
 
+#include "comm/ArrivalReader.h"
 #include "comm/QueryPort.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QCloseEvent;
 class QTcpServer;
+class QTimer;
 
 class LogList;
 class RecordView;
@@ -21,7 +25,9 @@ class SERVIDOR;
 
 // The query server: while open it listens for one query client at a time, answers
 // every control number it reads with that employee's name and logs each step.
-// The window is unloaded when it is closed.
+// Since it serves one client at a time, a client that says nothing for the idle
+// limit is closed, and so is one that lets its answers pile up unread: either
+// would keep everybody else out. The window is unloaded when it is closed.
 class SERVIDOR : public QWidget
 {
     Q_OBJECT
@@ -30,6 +36,12 @@ public:
     // Text sent for a control number that no record has, so that the client never
     // gets the name of whoever was found before.
     static const QString &notFoundAnswer();
+
+    // Answers not yet taken by a client that does not read, beyond what the
+    // system holds for the connection; a client past it is closed.
+    static constexpr qint64 unsentBytes = 1024 * 1024;
+    // Setting [servidor] inactividad, in seconds; 0 is never.
+    static constexpr int defaultIdleSeconds = 300;
 
     // Port 0 takes any free port; port() then tells which one was bound.
     explicit SERVIDOR(quint16 port = queryPort, QWidget *parent = nullptr);
@@ -46,8 +58,12 @@ private:
     void listen();
     void acceptClient();
     void answerRequest();
+    void answer(const QString &name);
     void clientGone();
+    void closeClient(const QString &why, bool dropUnsent);
     void closeSocket();
+    void startIdleLimit();
+    void idleTimeout();
     void log(const QString &line);
     static QString ownAddress();
 
@@ -57,5 +73,10 @@ private:
     LogList *m_log = nullptr;
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;
+    std::optional<ArrivalReader> m_reader;
+    QTimer *m_idleTimer = nullptr;
+    QElapsedTimer m_lastHeard;
+    int m_idleMs = 0;
+    double m_idleSeconds = 0;
     quint16 m_port;
 };

@@ -15,6 +15,7 @@ cliente::cliente(QWidget *parent)
                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::cliente>())
     , Winsock2(new QTcpSocket(this))
+    , m_reader(Winsock2)
 {
     m_ui->setupUi(this);
     Winsock2->setObjectName(QStringLiteral("Winsock2"));
@@ -69,6 +70,7 @@ void cliente::connectToServer()
     }
 
     closeSocket();
+    m_reader.reset();
     m_remoteHost = host;
     const double port = std::floor(m_ui->txtPuerto->text().toDouble());
     Winsock2->connectToHost(m_remoteHost, quint16(port >= 0 && port <= 65535 ? port : 0));
@@ -91,10 +93,13 @@ void cliente::sendRequest()
 
 void cliente::showResponse()
 {
-    const QByteArray bytes = Winsock2->readAll();
-    if (bytes.isEmpty())
+    // A server that floods the window gets its first bytes shown, not all of them kept.
+    const std::optional<ArrivalReader::Arrival> arrival = m_reader.read();
+    if (!arrival)
         return;
-    log(QStringLiteral("DATOS DEL EMPLEADO: ") + Windows1252::toText(bytes));
+    log(QStringLiteral("DATOS DEL EMPLEADO: ") + Windows1252::toText(arrival->kept));
+    if (arrival->cut)
+        log(QStringLiteral("[Respuesta de más de %1 bytes: el resto se descarta]").arg(ArrivalReader::keptBytes));
 }
 
 void cliente::serverClosed()

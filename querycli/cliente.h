@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/ArrivalReader.h"
+
 #include <QDialog>
 #include <QTcpSocket>
 
@@ -40,6 +42,7 @@ private:
 
     std::unique_ptr<Ui::cliente> m_ui;
     QTcpSocket *Winsock2;
+    ArrivalReader m_reader;
     LogList *m_log = nullptr;
     QString m_remoteHost;
     bool m_closingOurselves = false;

@@ -3,10 +3,6 @@
 #include <QListWidget>
 #include <QTimer>
 
-namespace {
-constexpr int fullLineRole = Qt::UserRole;
-}
-
 LogList::LogList(QListWidget *list)
     : QObject(list)
     , m_list(list)
@@ -25,7 +21,7 @@ void LogList::append(const QString &line)
     // A flood between two batches keeps no more lines waiting than the list keeps.
     if (m_waiting.size() == keptLines)
         m_waiting.removeFirst();
-    m_waiting << line;
+    m_waiting << shownText(line);
     if (!m_flushTimer->isActive())
         m_flushTimer->start();
 }
@@ -43,16 +39,7 @@ void LogList::flush()
         m_list->model()->removeRows(0, excess);
     // Inserted as one block of rows: row by row, the list's model told its view
     // and selection of every row on its own.
-    QStringList shown;
-    shown.reserve(m_waiting.size());
-    for (const QString &line : std::as_const(m_waiting))
-        shown << shownText(line);
-    const int first = m_list->count();
-    m_list->addItems(shown);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i) != m_waiting.at(i))
-            m_list->item(first + int(i))->setData(fullLineRole, m_waiting.at(i));
-    }
+    m_list->addItems(m_waiting);
     m_waiting.clear();
     m_list->scrollToBottom();
     m_list->setUpdatesEnabled(true);
@@ -63,17 +50,11 @@ QStringList LogList::lines() const
     QStringList all;
     all.reserve(m_list->count() + m_waiting.size());
     for (int i = 0; i < m_list->count(); ++i)
-        all << fullLine(m_list->item(i));
+        all << m_list->item(i)->text();
     all << m_waiting;
     if (all.size() > keptLines)
         all.remove(0, all.size() - keptLines);
     return all;
-}
-
-QString LogList::fullLine(const QListWidgetItem *item)
-{
-    const QVariant full = item->data(fullLineRole);
-    return full.isValid() ? full.toString() : item->text();
 }
 
 QString LogList::shownText(const QString &line)

@@ -7,14 +7,14 @@
 #include <chrono>
 
 class QListWidget;
-class QListWidgetItem;
 class QTimer;
 
 // The on-screen log of a network window, a child of its list. A line far longer
 // than anything a person types (a flood of bytes from a broken or hostile peer)
-// is shown cut short, since laying out a line of a million characters at every
-// repaint would freeze the window, and control characters are shown as visible
-// symbols; the item still holds the whole line as it came.
+// is cut short as it is added, since laying out a line of a million characters
+// at every repaint would freeze the window, and control characters are shown as
+// visible symbols. Only what is shown is kept: the whole line would let a peer
+// fill the memory with the newest 10,000 lines of its choosing.
 //
 // Lines are added to the list in batches, at most once per drawInterval: each
 // addition makes the list measure a line, lay itself out again and scroll, which
@@ -39,10 +39,9 @@ public:
     void append(const QString &line);
     // Adds the waiting lines to the list now.
     void flush();
-    // Every line still kept, whole, whether already in the list or still waiting.
+    // Every line still kept, as shown, whether already in the list or still waiting.
     QStringList lines() const;
 
-    static QString fullLine(const QListWidgetItem *item);
     static QString shownText(const QString &line);
 
 private:

@@ -1,9 +1,12 @@
 #include "DatabaseFixture.h"
+#include "Flood.h"
 #include "SERVIDOR.h"
 #include "TestEnvironment.h"
 #include "WindowLog.h"
+#include "comm/ArrivalReader.h"
 #include "store/Store.h"
 #include "mdiAdministrador.h"
+#include "platform/SuiteSettings.h"
 #include "text/Windows1252.h"
 #include "ui/LogList.h"
 #include "ui/MessageBox.h"
@@ -19,7 +22,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -45,6 +52,15 @@ private Q_SLOTS:
     void clientThatSendsNothingIsServedUntilItLeaves();
     void badRequestsAreSurvived_data();
     void badRequestsAreSurvived();
+    void oversizedRequests_data();
+    void oversizedRequests();
+    void streamedHalfGibibyteKeepsMemoryBounded_data();
+    void streamedHalfGibibyteKeepsMemoryBounded();
+    void answersPilingUpUnread_data();
+    void answersPilingUpUnread();
+    void idleLimit_data();
+    void idleLimit();
+    void clientThatKeepsSendingIsNotClosed();
     void manyConnectAndCloseCycles();
     void closingTheWindowEndsTheConnectionAndTheListening();
     void portThatCannotBeListenedOnIsLogged();
@@ -57,6 +73,8 @@ private:
     SERVIDOR *openWindow(quint16 port = 0);
     QStringList logLines() const;
     std::unique_ptr<QTcpSocket> connectPeer();
+    // The log once the server has been quiet for a while, every answer read by then.
+    QStringList settledLog(QTcpSocket &peer, QByteArray &answers) const;
 
     std::unique_ptr<DatabaseFixture> m_db;
     QPointer<SERVIDOR> m_window;
@@ -112,6 +130,45 @@ QByteArray wire(const QString &text)
 const QString waiting = QStringLiteral("[Esperando Conexión]");
 const QString accepted = QStringLiteral("[Aceptado cliente 127.0.0.1 ]");
 const QString gone = QStringLiteral("[Cliente Desconectado]");
+const QString requestPrefix = QStringLiteral("Numero de control:");
+const QString cutLine = QStringLiteral("[Solicitud de más de 4096 bytes: el resto se descarta]");
+const QString unreadLine = QStringLiteral("[El cliente no lee las respuestas: se cierra la conexión]");
+const QString idlePrefix = QStringLiteral("[El cliente no envió nada en ");
+
+// A client on a plain system socket, so that nothing reads for it unless it says so.
+class RawClient
+{
+public:
+    RawClient(quint16 port, int receiveBuffer)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        if (receiveBuffer > 0)
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawClient() { ::close(m_fd); }
+
+    bool isConnected() const { return m_connected; }
+    bool send(const QByteArray &bytes) { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size(); }
+    QByteArray receive()
+    {
+        QByteArray got;
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            got.append(buffer, n);
+        return got;
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
 
 } // namespace
 
@@ -134,6 +191,7 @@ void TestServidor::init()
 
 void TestServidor::cleanup()
 {
+    SuiteSettings::open()->remove(QStringLiteral("servidor"));
     delete m_window;
     QTest::qWait(0); // let deferred deletions of sockets run
     m_db.reset();
@@ -158,6 +216,23 @@ std::unique_ptr<QTcpSocket> TestServidor::connectPeer()
     if (!waitUntil([&] { return peer->state() == QAbstractSocket::ConnectedState && m_window->isServing(); }))
         return nullptr;
     return peer;
+}
+
+QStringList TestServidor::settledLog(QTcpSocket &peer, QByteArray &answers) const
+{
+    QStringList lines;
+    QDeadlineTimer quiet(300);
+    waitUntil([&] {
+        answers += peer.readAll();
+        const QStringList now = logLines();
+        if (now != lines) {
+            lines = now;
+            quiet.setRemainingTime(300);
+        }
+        return peer.bytesToWrite() == 0 && quiet.hasExpired();
+    }, 120000);
+    answers += peer.readAll();
+    return lines;
 }
 
 void TestServidor::opensListeningOnEveryAddress()
@@ -381,44 +456,243 @@ void TestServidor::badRequestsAreSurvived_data()
 void TestServidor::badRequestsAreSurvived()
 {
     QFETCH(QByteArray, request);
-    const QString prefix = QStringLiteral("Numero de control:");
     const QByteArray notFound = wire(QStringLiteral("Número de control no existente"));
+    const QString answerLine = QStringLiteral("Nombre del empleado:Número de control no existente");
 
     openWindow();
     auto peer = connectPeer();
     QVERIFY(peer);
     peer->write(request);
 
-    // However it arrives, every byte is read and logged, and every arrival gets
-    // exactly one answer.
-    QString logged;
-    int arrivals = 0;
+    // However it arrives, every arrival gets exactly one answer, a cut one says so,
+    // and the log shows how the request began.
     QByteArray answers;
-    QVERIFY(waitUntil([&] {
-        answers += peer->readAll();
-        logged.clear();
-        arrivals = 0;
-        for (const QString &line : logLines()) {
-            if (line.startsWith(prefix)) {
-                logged += line.mid(prefix.size());
-                ++arrivals;
-            }
-        }
-        return logged.size() == request.size() && answers.size() == arrivals * notFound.size();
-    }, 60000));
-    QCOMPARE(logged, Windows1252::toText(request));
+    const QStringList lines = settledLog(*peer, answers);
+    QVERIFY(m_window->isServing());
+    QCOMPARE(lines.mid(0, 2), (QStringList{waiting, accepted}));
+    QVERIFY2(lines.at(2).startsWith(LogList::shownText(requestPrefix + Windows1252::toText(request.left(100)))),
+             qPrintable(lines.at(2).left(200)));
+    qsizetype arrivals = 0;
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QVERIFY2(lines.at(i).startsWith(requestPrefix), qPrintable(lines.at(i).left(200)));
+        ++arrivals;
+        if (lines.value(i + 1) == cutLine)
+            ++i;
+        QCOMPARE(lines.value(++i), answerLine);
+    }
+    QCOMPARE(answers, notFound.repeated(arrivals));
+    if (request.size() > ArrivalReader::keptBytes)
+        QVERIFY(lines.contains(cutLine));
     // What the window draws stays short enough to repaint at once.
     auto *list = m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
     list->findChild<LogList *>()->flush();
     QCOMPARE(list->count(), int(logLines().size()));
     for (int i = 0; i < list->count(); ++i)
         QVERIFY(list->item(i)->text().size() < LogList::shownLength + 40);
-    QCOMPARE(answers, notFound.repeated(arrivals));
-    QVERIFY(m_window->isServing());
 
     // Still answering, correctly, on the same connection.
     peer->write("A001");
     QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
+}
+
+void TestServidor::oversizedRequests_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("response");
+
+    const QByteArray longest(ArrivalReader::keptBytes, 'L');
+    const QString notFound = QStringLiteral("Número de control no existente");
+    QTest::newRow("as long as is kept: looked up")
+        << longest
+        << QStringList{LogList::shownText(requestPrefix + QString::fromLatin1(longest)),
+                       QStringLiteral("Nombre del empleado:Número largo")}
+        << wire(QStringLiteral("Número largo"));
+    // Its first part is somebody's number, but the number sent is not.
+    QTest::newRow("one byte more: cut, not found")
+        << longest + 'L'
+        << QStringList{LogList::shownText(requestPrefix + QString::fromLatin1(longest)), cutLine,
+                       QStringLiteral("Nombre del empleado:") + notFound}
+        << wire(notFound);
+}
+
+void TestServidor::oversizedRequests()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, response);
+    m_db->addEmployee(QString(ArrivalReader::keptBytes, QLatin1Char('L')), QStringLiteral("Número largo"), QString());
+
+    openWindow();
+    auto peer = connectPeer();
+    QVERIFY(peer);
+    peer->write(request);
+    QByteArray answers;
+    QCOMPARE(settledLog(*peer, answers).mid(2), lines);
+    QCOMPARE(answers, response);
+
+    // The next request is one of its own.
+    peer->write("A001");
+    QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
+}
+
+void TestServidor::streamedHalfGibibyteKeepsMemoryBounded_data()
+{
+    QTest::addColumn<qsizetype>("piece");
+    QTest::newRow("without a pause") << qsizetype(0);
+    // Each piece an arrival of its own, cut and answered: the log fills up.
+    QTest::newRow("in pieces of 16 KiB") << qsizetype(16 * 1024);
+}
+
+void TestServidor::streamedHalfGibibyteKeepsMemoryBounded()
+{
+    QFETCH(qsizetype, piece);
+    openWindow();
+    auto peer = connectPeer();
+    QVERIFY(peer);
+    const qint64 total = qint64(500) << 20;
+    const qint64 answer = wire(QStringLiteral("Número de control no existente")).size();
+    Flood flood = Flood::send(*peer, total, piece,
+                              [&](qint64 pieces, qint64 received) { return received == pieces * answer; });
+    QCOMPARE(flood.sent, total);
+    QByteArray answers;
+    const qsizetype logged = settledLog(*peer, answers).size();
+    flood.sample();
+    qInfo("resident memory after %lld MiB: %lld KiB more than before; %lld lines in the log",
+          total >> 20, flood.growthKiB(), qint64(logged));
+    if (piece > 0)
+        QCOMPARE(logged, LogList::keptLines);
+    // Kept whole, what was sent would take twice its size.
+    QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
+    QVERIFY(m_window->isServing());
+
+    peer->disconnectFromHost();
+    QVERIFY(waitUntil([&] { return m_window->isListening(); }));
+    auto next = connectPeer();
+    QVERIFY(next);
+    next->write("A001");
+    QCOMPARE(readFrom(*next, 10), wire(QStringLiteral("José Pérez")));
+}
+
+void TestServidor::answersPilingUpUnread_data()
+{
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("a client that reads stays") << true;
+    QTest::newRow("a client that never reads is closed") << false;
+}
+
+void TestServidor::answersPilingUpUnread()
+{
+    QFETCH(bool, reads);
+    // Long answers, so that a few fill what the system holds for the connection.
+    const QString longName(256 * 1024, QLatin1Char('x'));
+    m_db->addEmployee(QStringLiteral("L01"), longName, QString());
+    openWindow();
+    RawClient client(m_window->port(), reads ? 0 : 4096);
+    QVERIFY(client.isConnected());
+    QVERIFY(waitUntil([&] { return m_window->isServing(); }));
+
+    const QString asked = QStringLiteral("Numero de control:L01");
+    const int requests = 100; // 25 MiB of answers
+    QByteArray received;
+    int sent = 0;
+    for (; sent < requests && !logLines().contains(unreadLine); ++sent) {
+        QVERIFY(client.send("L01"));
+        QVERIFY(waitUntil([&] {
+            if (reads)
+                received += client.receive();
+            return logLines().count(asked) == sent + 1 && (!reads || received.size() == (sent + 1) * longName.size());
+        }));
+    }
+    if (reads) {
+        QCOMPARE(sent, requests);
+        QVERIFY(m_window->isServing());
+        QCOMPARE(received, wire(longName).repeated(requests));
+        return;
+    }
+    QVERIFY2(sent < requests, "never closed");
+    const QStringList lines = logLines();
+    QCOMPARE(lines.mid(lines.size() - 4), (QStringList{asked, unreadLine, gone, waiting}));
+    QVERIFY(m_window->isListening());
+
+    // The next client is served.
+    auto next = connectPeer();
+    QVERIFY(next);
+    next->write("A001");
+    QCOMPARE(readFrom(*next, 10), wire(QStringLiteral("José Pérez")));
+}
+
+void TestServidor::idleLimit_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("saidAtAccept");
+    QTest::newRow("a fraction of a second") << QStringLiteral("0.3") << true << QStringList{};
+    QTest::newRow("blanks around it") << QStringLiteral(" 0.3 ") << true << QStringList{};
+    QTest::newRow("zero is never") << QStringLiteral("0") << false << QStringList{};
+    QTest::newRow("not a number: the default, and said")
+        << QStringLiteral("pronto") << false
+        << QStringList{QStringLiteral("[El valor «pronto» de inactividad en la configuración no es un número de "
+                                      "segundos; se usan 300]")};
+    QTest::newRow("negative: the default, and said")
+        << QStringLiteral("-1") << false
+        << QStringList{QStringLiteral("[El valor «-1» de inactividad en la configuración no es un número de "
+                                      "segundos; se usan 300]")};
+}
+
+void TestServidor::idleLimit()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, saidAtAccept);
+    SuiteSettings::open()->setValue(QStringLiteral("servidor/inactividad"), setting);
+
+    openWindow();
+    auto peer = connectPeer();
+    QVERIFY(peer);
+    const QStringList opening = QStringList{waiting, accepted} + saidAtAccept;
+    if (!closes) {
+        QTest::qWait(1500);
+        QVERIFY(m_window->isServing());
+        QCOMPARE(logLines(), opening);
+        peer->write("A001");
+        QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
+        return;
+    }
+
+    // Closed as the client would close, and listening again.
+    QVERIFY(waitUntil([&] { return m_window->isListening(); }));
+    QVERIFY(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
+    const QStringList lines = logLines();
+    QCOMPARE(lines.size(), opening.size() + 3);
+    QCOMPARE(lines.mid(0, opening.size()), opening);
+    QVERIFY2(lines.at(opening.size()).startsWith(idlePrefix), qPrintable(lines.at(opening.size())));
+    QCOMPARE(lines.mid(opening.size() + 1), (QStringList{gone, waiting}));
+
+    auto next = connectPeer();
+    QVERIFY(next);
+    next->write("A001");
+    QCOMPARE(readFrom(*next, 10), wire(QStringLiteral("José Pérez")));
+}
+
+void TestServidor::clientThatKeepsSendingIsNotClosed()
+{
+    SuiteSettings::open()->setValue(QStringLiteral("servidor/inactividad"), QStringLiteral("1"));
+    openWindow();
+    auto peer = connectPeer();
+    QVERIFY(peer);
+    // Three times the limit, a request every tenth of it.
+    for (int i = 0; i < 30; ++i) {
+        peer->write("A001");
+        QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
+        QTest::qWait(100);
+    }
+    QVERIFY(m_window->isServing());
+    QVERIFY(!logLines().join(QLatin1Char('\n')).contains(idlePrefix));
+
+    // And once it stops, the limit runs from its last request.
+    QVERIFY(waitUntil([&] { return m_window->isListening(); }));
+    QVERIFY(logLines().at(logLines().size() - 3).startsWith(idlePrefix));
 }
 
 void TestServidor::manyConnectAndCloseCycles()

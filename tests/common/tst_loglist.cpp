@@ -1,3 +1,4 @@
+#include "ResidentMemory.h"
 #include "TestEnvironment.h"
 #include "ui/LogList.h"
 
@@ -12,6 +13,7 @@ class TestLogList : public QObject
 private Q_SLOTS:
     void shownAndKept_data();
     void shownAndKept();
+    void hugeLinesCostOnlyWhatIsShown();
     void linesWaitForOneBatch();
     void keepsTheNewestLines();
 };
@@ -47,11 +49,38 @@ void TestLogList::shownAndKept()
     auto *log = new LogList(&list);
     log->append(QStringLiteral("antes"));
     log->append(line);
+    // What is kept is what is shown, before and after the list draws it.
+    QCOMPARE(log->lines(), (QStringList{QStringLiteral("antes"), shown}));
     log->flush();
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(1)->text(), shown);
-    QCOMPARE(LogList::fullLine(list.item(1)), line);
-    QCOMPARE(LogList::fullLine(list.item(0)), QStringLiteral("antes"));
+    QCOMPARE(log->lines(), (QStringList{QStringLiteral("antes"), shown}));
+}
+
+// A peer chooses what the log holds: lines of a mebibyte each, every one its own
+// text, must cost what their first characters cost, waiting or drawn.
+void TestLogList::hugeLinesCostOnlyWhatIsShown()
+{
+    QListWidget list;
+    auto *log = new LogList(&list);
+    const qint64 before = ResidentMemory::currentKiB();
+    QVERIFY(before > 0);
+    const int count = 300;
+    for (int i = 0; i < count; ++i) {
+        QString line = QStringLiteral("Numero de control:%1").arg(i);
+        line.append(QString(1 << 20, QLatin1Char('7')));
+        log->append(line);
+        if (i == count / 2)
+            log->flush();
+    }
+    const qint64 waiting = ResidentMemory::currentKiB() - before;
+    log->flush();
+    const qint64 drawn = ResidentMemory::currentKiB() - before;
+    QCOMPARE(log->lines().size(), count);
+    QVERIFY(log->lines().last().startsWith(QStringLiteral("Numero de control:299777")));
+    // Whole, they would be 600 MiB.
+    QVERIFY2(waiting < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(waiting)));
+    QVERIFY2(drawn < 32 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(drawn)));
 }
 
 // A burst of lines reaches the list together, in order, after the event loop
@@ -79,7 +108,7 @@ void TestLogList::linesWaitForOneBatch()
     log->append(QStringLiteral("[Cliente Desconectado]"));
     QCOMPARE(log->lines().size(), 51);
     QTRY_COMPARE(list.count(), 51);
-    QCOMPARE(LogList::fullLine(list.item(50)), QStringLiteral("[Cliente Desconectado]"));
+    QCOMPARE(list.item(50)->text(), QStringLiteral("[Cliente Desconectado]"));
 }
 
 void TestLogList::keepsTheNewestLines()

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "WindowLog.h"
 #include "cliente.h"
+#include "platform/SuiteSettings.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void twoQuickRequestsAreAnsweredAsOne();
     void connectingAnewIsSeenByTheServer();
     void secondClientWaitsForTheFirst();
+    void idleClientMakesRoomForTheNext();
 
 private:
     cliente *openClient();
@@ -86,6 +88,7 @@ void TestQueryService::init()
 
 void TestQueryService::cleanup()
 {
+    SuiteSettings::open()->remove(QStringLiteral("servidor"));
     m_clients.clear();
     delete m_server;
     QTest::qWait(0);
@@ -264,6 +267,32 @@ void TestQueryService::secondClientWaitsForTheFirst()
     QCOMPARE(logOf(m_server), (QStringList{esperando, aceptado, desconectado, esperando, aceptado,
                                            QStringLiteral("Numero de control:A001"),
                                            QStringLiteral("Nombre del empleado:José Pérez")}));
+}
+
+// A client left connected and silent no longer keeps the next one out: the
+// server closes it, and the window says so as for any end of the server's.
+void TestQueryService::idleClientMakesRoomForTheNext()
+{
+    SuiteSettings::open()->setValue(QStringLiteral("servidor/inactividad"), QStringLiteral("0.5"));
+    cliente *idle = openClient();
+    connect(idle);
+    QVERIFY(waitUntil([&] { return logOf(idle).size() == 2 && logOf(m_server).size() == 2; }));
+    consultar(idle, QStringLiteral("A001"));
+    QVERIFY(waitUntil([&] { return logOf(idle).size() == 4; }));
+
+    QVERIFY(waitUntil([&] { return logOf(idle).size() == 5; }));
+    QCOMPARE(logOf(idle).last(), sinConexion);
+    const QStringList serverLines = logOf(m_server);
+    QCOMPARE(serverLines.size(), 7);
+    QVERIFY2(serverLines.at(4).startsWith(QStringLiteral("[El cliente no envió nada en ")), qPrintable(serverLines.at(4)));
+    QCOMPARE(serverLines.mid(5), (QStringList{desconectado, esperando}));
+
+    cliente *next = openClient();
+    connect(next);
+    QVERIFY(waitUntil([&] { return logOf(next).size() == 2; }));
+    consultar(next, QStringLiteral("ñu01"));
+    QVERIFY(waitUntil([&] { return logOf(next).size() == 4; }));
+    QCOMPARE(logOf(next).last(), QStringLiteral("DATOS DEL EMPLEADO: Ñandú Éxito"));
 }
 
 TIKORA_TEST_MAIN(TestQueryService)

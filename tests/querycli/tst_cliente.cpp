@@ -1,7 +1,10 @@
+#include "Flood.h"
 #include "TestEnvironment.h"
 #include "WindowLog.h"
 #include "cliente.h"
+#include "comm/ArrivalReader.h"
 #include "text/Windows1252.h"
+#include "ui/LogList.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>
@@ -42,6 +45,9 @@ private Q_SLOTS:
     void unresolvableAddressIsSaid();
     void closingTheWindowClosesTheConnection();
     void hugeResponseIsSurvived();
+    void oversizedResponses_data();
+    void oversizedResponses();
+    void streamedHalfGibibyteKeepsMemoryBounded();
 
 private:
     QLineEdit *edit(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
@@ -51,6 +57,8 @@ private:
     void consultar(const QString &text);
     // Connects the window to m_server and hands back the server's end.
     QTcpSocket *connectWindow();
+    // The log once the window has been quiet for a while.
+    QStringList settledLog(QTcpSocket &peer) const;
 
     std::unique_ptr<cliente> m_window;
     std::unique_ptr<QTcpServer> m_server;
@@ -93,6 +101,8 @@ quint16 closedPort()
 const QString conectando = QStringLiteral("[Conectando..]");
 const QString conectado = QStringLiteral("[Conectado!!]");
 const QString sinConexion = QStringLiteral("[Sin Conexión]");
+const QString responsePrefix = QStringLiteral("DATOS DEL EMPLEADO: ");
+const QString cutLine = QStringLiteral("[Respuesta de más de 4096 bytes: el resto se descarta]");
 
 } // namespace
 
@@ -144,6 +154,21 @@ QTcpSocket *TestCliente::connectWindow()
     if (!waitUntil([&] { return logLines().endsWith(conectado); }))
         return nullptr;
     return peer;
+}
+
+QStringList TestCliente::settledLog(QTcpSocket &peer) const
+{
+    QStringList lines;
+    QDeadlineTimer quiet(300);
+    waitUntil([&] {
+        const QStringList now = logLines();
+        if (now != lines) {
+            lines = now;
+            quiet.setRemainingTime(300);
+        }
+        return peer.bytesToWrite() == 0 && quiet.hasExpired();
+    }, 120000);
+    return lines;
 }
 
 void TestCliente::startsEmptyWithThePortHidden()
@@ -235,7 +260,8 @@ void TestCliente::requestBytes()
     QTest::mouseClick(edit("txtDatos"), Qt::LeftButton);
     edit("txtDatos")->setText(typed); // keyClicks of 5000 keys would only be slow
     QTest::keyClick(edit("txtDatos"), Qt::Key_Return);
-    QCOMPARE(logLines().last(), QStringLiteral("->") + typed);
+    // Sent whole, however little of it the log shows.
+    QCOMPARE(logLines().last(), LogList::shownText(QStringLiteral("->") + typed));
     if (sent.isEmpty()) {
         QCOMPARE(receivedWithin(*peer), QByteArray());
     } else {
@@ -401,26 +427,71 @@ void TestCliente::hugeResponseIsSurvived()
 {
     std::unique_ptr<QTcpSocket> peer(connectWindow());
     QVERIFY(peer);
-    QByteArray flood;
-    while (flood.size() < (1 << 20))
-        for (int b = 0; b <= 0xFF; ++b)
-            flood.append(char(b));
+    const QByteArray flood = Flood::chunk();
     peer->write(flood);
 
-    const QString prefix = QStringLiteral("DATOS DEL EMPLEADO: ");
-    QString shown;
-    QVERIFY(waitUntil([&] {
-        shown.clear();
-        for (const QString &line : logLines())
-            if (line.startsWith(prefix))
-                shown += line.mid(prefix.size());
-        return shown.size() == flood.size();
-    }, 60000));
-    QCOMPARE(shown, Windows1252::toText(flood));
+    // The window shows how the answer began and says that the rest was dropped;
+    // each answer it takes is one line, a cut one followed by that notice.
+    const QStringList lines = settledLog(*peer);
+    QCOMPARE(lines.mid(0, 2), (QStringList{conectando, conectado}));
+    QVERIFY2(lines.at(2).startsWith(LogList::shownText(responsePrefix + Windows1252::toText(flood.left(100)))),
+             qPrintable(lines.at(2).left(200)));
+    QCOMPARE(lines.at(3), cutLine);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QVERIFY2(lines.at(i).startsWith(responsePrefix), qPrintable(lines.at(i).left(200)));
+        if (lines.value(i + 1) == cutLine)
+            ++i;
+    }
+    auto *list = m_window->findChild<QListWidget *>(QStringLiteral("lstDatos"));
+    list->findChild<LogList *>()->flush();
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY(list->item(i)->text().size() < LogList::shownLength + 40);
 
-    // Still usable: a request still goes out.
+    // Still usable: a request still goes out, and the next answer is shown whole.
     consultar(QStringLiteral("A1"));
     QVERIFY(waitUntil([&] { return peer->bytesAvailable() == 2; }));
+    peer->write("Ana");
+    QVERIFY(waitUntil([&] { return logLines().last() == responsePrefix + QStringLiteral("Ana"); }));
+}
+
+void TestCliente::oversizedResponses_data()
+{
+    QTest::addColumn<QByteArray>("response");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray longest(ArrivalReader::keptBytes, 'x');
+    const QString shown = LogList::shownText(responsePrefix + QString::fromLatin1(longest));
+    QTest::newRow("as long as is kept") << longest << QStringList{shown};
+    QTest::newRow("one byte more") << longest + 'x' << QStringList{shown, cutLine};
+}
+
+void TestCliente::oversizedResponses()
+{
+    QFETCH(QByteArray, response);
+    QFETCH(QStringList, lines);
+    std::unique_ptr<QTcpSocket> peer(connectWindow());
+    QVERIFY(peer);
+    peer->write(response);
+    QCOMPARE(settledLog(*peer).mid(2), lines);
+    peer->write("Ana");
+    QVERIFY(waitUntil([&] { return logLines().last() == responsePrefix + QStringLiteral("Ana"); }));
+}
+
+void TestCliente::streamedHalfGibibyteKeepsMemoryBounded()
+{
+    std::unique_ptr<QTcpSocket> peer(connectWindow());
+    QVERIFY(peer);
+    const qint64 total = qint64(500) << 20;
+    Flood flood = Flood::send(*peer, total);
+    QCOMPARE(flood.sent, total);
+    settledLog(*peer);
+    flood.sample();
+    qInfo("resident memory after %lld MiB: %lld KiB more than before", total >> 20, flood.growthKiB());
+    QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
+
+    consultar(QStringLiteral("A1"));
+    QVERIFY(waitUntil([&] { return peer->bytesAvailable() == 2; }));
+    peer->write("Ana");
+    QVERIFY(waitUntil([&] { return logLines().last() == responsePrefix + QStringLiteral("Ana"); }));
 }
 
 TIKORA_TEST_MAIN(TestCliente)
