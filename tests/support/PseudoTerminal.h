@@ -93,18 +93,7 @@ public:
         return all;
     }
 
-    bool write(QByteArrayView bytes)
-    {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.data() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return false;
-            if (n > 0)
-                done += n;
-        }
-        return true;
-    }
+    bool write(QByteArrayView bytes) { return writeAll(bytes, false); }
 
     // Writes one byte at a time at about the speed of the line (a character
     // takes 1.04 ms at 9600 baud), running the event loop in between, so that
@@ -124,7 +113,13 @@ public:
 
     // Writes much more than the terminal holds, running the event loop whenever it
     // is full, so that the program reads it all as it comes.
-    bool writeFlood(QByteArrayView bytes)
+    bool writeFlood(QByteArrayView bytes) { return writeAll(bytes, true); }
+
+    // The line settings as the slave's terminal attributes hold them.
+    bool attributes(termios *out) const { return tcgetattr(m_slave, out) == 0; }
+
+private:
+    bool writeAll(QByteArrayView bytes, bool serveEvents)
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -133,16 +128,12 @@ public:
                 return false;
             if (n > 0)
                 done += n;
-            else
+            else if (serveEvents)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         return true;
     }
 
-    // The line settings as the slave's terminal attributes hold them.
-    bool attributes(termios *out) const { return tcgetattr(m_slave, out) == 0; }
-
-private:
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
