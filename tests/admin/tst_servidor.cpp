@@ -563,7 +563,10 @@ void TestServidor::streamedHalfGibibyteKeepsMemoryBounded()
     if (piece > 0)
         QCOMPARE(logged, LogList::keptLines);
     // Kept whole, what was sent would take twice its size.
-    QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
+    if (const char *why = ResidentMemory::unmeasurableReason())
+        qInfo("%s", why);
+    else
+        QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
     QVERIFY(m_window->isServing());
 
     peer->disconnectFromHost();

@@ -61,6 +61,8 @@ void TestLogList::shownAndKept()
 // text, must cost what their first characters cost, waiting or drawn.
 void TestLogList::hugeLinesCostOnlyWhatIsShown()
 {
+    if (const char *why = ResidentMemory::unmeasurableReason())
+        QSKIP(why);
     QListWidget list;
     auto *log = new LogList(&list);
     const qint64 before = ResidentMemory::currentKiB();

@@ -486,7 +486,10 @@ void TestCliente::streamedHalfGibibyteKeepsMemoryBounded()
     settledLog(*peer);
     flood.sample();
     qInfo("resident memory after %lld MiB: %lld KiB more than before", total >> 20, flood.growthKiB());
-    QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
+    if (const char *why = ResidentMemory::unmeasurableReason())
+        qInfo("%s", why);
+    else
+        QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
 
     consultar(QStringLiteral("A1"));
     QVERIFY(waitUntil([&] { return peer->bytesAvailable() == 2; }));

@@ -6,6 +6,21 @@
 // This process's resident memory as the kernel counts it (/proc/self/status).
 namespace ResidentMemory {
 
+// Why resident memory says nothing of what the code keeps, or nullptr: under
+// AddressSanitizer freed memory stays resident in its quarantine, some hundreds
+// of mebibytes, and every allocation carries its shadow.
+inline const char *unmeasurableReason()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "AddressSanitizer keeps freed memory resident; the bound is measured in the plain build";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "AddressSanitizer keeps freed memory resident; the bound is measured in the plain build";
+#endif
+#endif
+    return nullptr;
+}
+
 inline qint64 statusKiB(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
