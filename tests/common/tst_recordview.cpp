@@ -3,6 +3,7 @@
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/FieldBindings.h"
 
 #include <QLineEdit>
 #include <QSqlError>
@@ -163,7 +164,8 @@ void TestRecordView::failedFindKeepsRecordAndBoundFields()
     QWidget window;
     auto *nombre = new QLineEdit(&window);
     RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    view.bind(nombre, QStringLiteral("Nombre"));
+    FieldBindings fields(&view);
+    fields.bind(nombre, QStringLiteral("Nombre"));
     QVERIFY(view.open(m_store.get()));
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ñu01")));
     QCOMPARE(nombre->text(), QStringLiteral("Ñandú Éxito"));
@@ -179,7 +181,8 @@ void TestRecordView::openPositionsOnFirstRecord()
     QWidget window;
     auto *nombre = new QLineEdit(&window);
     RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    view.bind(nombre, QStringLiteral("Nombre"));
+    FieldBindings fields(&view);
+    fields.bind(nombre, QStringLiteral("Nombre"));
     QVERIFY(view.open(m_store.get()));
     QVERIFY(view.hasCurrent());
     QCOMPARE(nombre->text(), QStringLiteral("José Pérez"));
@@ -190,7 +193,8 @@ void TestRecordView::emptyTableHasNoCurrentRecord()
     QWidget window;
     auto *semana = new QLineEdit(QStringLiteral("leftover"), &window);
     RecordView view(Schema::horasExtras(), RecordView::Access::ReadWrite);
-    view.bind(semana, QStringLiteral("Semana"));
+    FieldBindings fields(&view);
+    fields.bind(semana, QStringLiteral("Semana"));
     QVERIFY(view.open(m_store.get()));
     QVERIFY(!view.hasCurrent());
     QCOMPARE(semana->text(), QString());
@@ -204,7 +208,8 @@ void TestRecordView::writeBackBeforeFind()
     QWidget window;
     auto *puesto = new QLineEdit(&window);
     RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-    view.bind(puesto, QStringLiteral("Puesto"));
+    FieldBindings fields(&view);
+    fields.bind(puesto, QStringLiteral("Puesto"));
     QVERIFY(view.open(m_store.get()));
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
     puesto->setText(QStringLiteral("Gerente"));
@@ -223,7 +228,8 @@ void TestRecordView::writeBackOnClose()
     auto *puesto = new QLineEdit(&window);
     {
         RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-        view.bind(puesto, QStringLiteral("Puesto"));
+        FieldBindings fields(&view);
+        fields.bind(puesto, QStringLiteral("Puesto"));
         QVERIFY(view.open(m_store.get()));
         puesto->setText(QStringLiteral("Supervisor"));
         QVERIFY(view.close());
@@ -233,7 +239,8 @@ void TestRecordView::writeBackOnClose()
     // Dropping a view without closing it (the program ending at once) writes nothing.
     {
         RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-        view.bind(puesto, QStringLiteral("Puesto"));
+        FieldBindings fields(&view);
+        fields.bind(puesto, QStringLiteral("Puesto"));
         QVERIFY(view.open(m_store.get()));
         puesto->setText(QStringLiteral("Perdido"));
     }
@@ -247,7 +254,8 @@ void TestRecordView::refreshIsNoChange()
     int changes = 0;
     connect(puesto, &QLineEdit::textChanged, &window, [&changes] { ++changes; });
     RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-    view.bind(puesto, QStringLiteral("Puesto"));
+    FieldBindings fields(&view);
+    fields.bind(puesto, QStringLiteral("Puesto"));
     QVERIFY(view.open(m_store.get()));
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
     QVERIFY(changes >= 1); // windows see a refresh as a text change
@@ -259,7 +267,8 @@ void TestRecordView::readOnlyViewNeverWrites()
     QWidget window;
     auto *puesto = new QLineEdit(&window);
     RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    view.bind(puesto, QStringLiteral("Puesto"));
+    FieldBindings fields(&view);
+    fields.bind(puesto, QStringLiteral("Puesto"));
     QVERIFY(view.open(m_store.get()));
     puesto->setText(QStringLiteral("Intruso"));
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
@@ -289,8 +298,9 @@ void TestRecordView::refusedWriteBackWritesNothing()
     auto *afore = new QLineEdit(&window);
     auto *bad = new QLineEdit(&window);
     RecordView view(Schema::nomina(), RecordView::Access::ReadWrite);
-    view.bind(afore, QStringLiteral("Afore"));
-    view.bind(bad, field);
+    FieldBindings fields(&view);
+    fields.bind(afore, QStringLiteral("Afore"));
+    fields.bind(bad, field);
     QVERIFY(view.open(m_store.get()));
     afore->setText(QStringLiteral("99"));
     bad->setText(badText);
