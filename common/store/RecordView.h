@@ -28,7 +28,7 @@ public:
 
     // Opens on the store, positioned on the table's first record.
     bool open(Store *store);
-    // Writes changed bound fields back (read-write), then closes. When the write-back
+    // Writes the pending edits back (read-write), then closes. When the write-back
     // is refused the view stays open and nothing is written.
     bool close();
     bool isOpen() const { return m_store != nullptr; }
