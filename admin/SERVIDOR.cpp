@@ -7,6 +7,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/Windows1252.h"
+#include "ui/DatabaseWindow.h"
 #include "ui/LogList.h"
 
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
     m_ui->txtIPservidor->setText(ownAddress());
 
     datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
-    m_store = EmployeeDatabase::openForWindow(this);
+    m_store = DatabaseWindow::open(this);
     if (!m_store || !datDatos->open(m_store.get())) {
         // Without the database no request could be answered: better that clients
         // find nobody listening than wait for answers that never come.

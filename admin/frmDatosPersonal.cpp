@@ -4,11 +4,11 @@
 #include "DatosCompartidos.h"
 #include "FieldLabels.h"
 #include "WindowKeys.h"
-#include "store/EmployeeDatabase.h"
-#include "store/FieldConversion.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/DatabaseWindow.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -33,68 +33,52 @@ frmDatosPersonal::frmDatosPersonal(QWidget *parent)
     WindowKeys::pressOnEnter(this, m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::close);
 
-    m_store = EmployeeDatabase::openForWindow(this);
+    m_store = DatabaseWindow::open(this);
     if (!m_store)
         return;
     m_datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
     m_datDatos->setObjectName(QStringLiteral("datDatos"));
     m_datNomina = new RecordView(Schema::nomina(), RecordView::Access::ReadWrite, this);
     m_datNomina->setObjectName(QStringLiteral("datNomina"));
-    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datDatos, m_datNomina}, caption)) {
+    if (!DatabaseWindow::openViews(this, m_store.get(), {m_datDatos, m_datNomina}, caption)) {
         m_store.reset();
         return;
     }
     bindFields();
     // Until the first positioning the views stand on each table's first record,
     // which is nobody's choice.
-    park(m_datosFields);
-    park(m_nominaFields);
+    m_datosFields->park();
+    m_nominaFields->park();
 }
 
 frmDatosPersonal::~frmDatosPersonal() = default;
 
 void frmDatosPersonal::bindFields()
 {
-    const auto bind = [this](ViewFields &fields, QLineEdit *edit, const QString &field) {
-        fields.view->bind(edit, field);
-        fields.edits.append(edit);
-        m_boundField.insert(edit, field);
-    };
-    m_datosFields.view = m_datDatos;
-    bind(m_datosFields, m_ui->Text2, QStringLiteral("Nombre"));
-    bind(m_datosFields, m_ui->Text1_0, QStringLiteral("NúmeroControl"));
-    bind(m_datosFields, m_ui->Text1_1, QStringLiteral("Puesto"));
-    bind(m_datosFields, m_ui->Text1_2, QStringLiteral("Departamento"));
-    bind(m_datosFields, m_ui->Text3, QStringLiteral("DomicilioPart"));
-    bind(m_datosFields, m_ui->Text4, QStringLiteral("TeléfonoPart"));
-    bind(m_datosFields, m_ui->Text5, QStringLiteral("TeléfonoCel"));
-    bind(m_datosFields, m_ui->Text6, QStringLiteral("SeguroSocial"));
-    bind(m_datosFields, m_ui->Text7, QStringLiteral("HoraEntrada"));
-    bind(m_datosFields, m_ui->Text9, QStringLiteral("HoraSalida"));
-    bind(m_datosFields, m_ui->Text8, QStringLiteral("De(día)"));
-    bind(m_datosFields, m_ui->Text10, QStringLiteral("A(día)"));
+    m_datosFields = new FieldBindings(m_datDatos, this);
+    m_datosFields->bind(m_ui->Text2, QStringLiteral("Nombre"));
+    m_datosFields->bind(m_ui->Text1_0, QStringLiteral("NúmeroControl"));
+    m_datosFields->bind(m_ui->Text1_1, QStringLiteral("Puesto"));
+    m_datosFields->bind(m_ui->Text1_2, QStringLiteral("Departamento"));
+    m_datosFields->bind(m_ui->Text3, QStringLiteral("DomicilioPart"));
+    m_datosFields->bind(m_ui->Text4, QStringLiteral("TeléfonoPart"));
+    m_datosFields->bind(m_ui->Text5, QStringLiteral("TeléfonoCel"));
+    m_datosFields->bind(m_ui->Text6, QStringLiteral("SeguroSocial"));
+    m_datosFields->bind(m_ui->Text7, QStringLiteral("HoraEntrada"));
+    m_datosFields->bind(m_ui->Text9, QStringLiteral("HoraSalida"));
+    m_datosFields->bind(m_ui->Text8, QStringLiteral("De(día)"));
+    m_datosFields->bind(m_ui->Text10, QStringLiteral("A(día)"));
 
-    m_nominaFields.view = m_datNomina;
-    bind(m_nominaFields, m_ui->Text11, QStringLiteral("SalarioSemanal"));
-    bind(m_nominaFields, m_ui->Text12, QStringLiteral("HorasExtra"));
-    bind(m_nominaFields, m_ui->Text13, QStringLiteral("PrimaVacacional"));
-    bind(m_nominaFields, m_ui->Text14, QStringLiteral("SeguroSocial"));
-    bind(m_nominaFields, m_ui->Text15, QStringLiteral("ServCafeteria"));
-    bind(m_nominaFields, m_ui->Text16, QStringLiteral("FondoAhorros"));
-    bind(m_nominaFields, m_ui->Text17, QStringLiteral("Afore"));
-    bind(m_nominaFields, m_ui->Text18, QStringLiteral("Vales"));
-    bind(m_nominaFields, m_ui->Text19, QStringLiteral("Impuestos"));
-
-    for (ViewFields *fields : {&m_datosFields, &m_nominaFields}) {
-        remember(*fields);
-        connect(fields->view, &RecordView::refreshed, this, [fields] { remember(*fields); });
-    }
-}
-
-void frmDatosPersonal::remember(ViewFields &fields)
-{
-    for (QLineEdit *edit : std::as_const(fields.edits))
-        fields.unchanged.insert(edit, edit->text());
+    m_nominaFields = new FieldBindings(m_datNomina, this);
+    m_nominaFields->bind(m_ui->Text11, QStringLiteral("SalarioSemanal"));
+    m_nominaFields->bind(m_ui->Text12, QStringLiteral("HorasExtra"));
+    m_nominaFields->bind(m_ui->Text13, QStringLiteral("PrimaVacacional"));
+    m_nominaFields->bind(m_ui->Text14, QStringLiteral("SeguroSocial"));
+    m_nominaFields->bind(m_ui->Text15, QStringLiteral("ServCafeteria"));
+    m_nominaFields->bind(m_ui->Text16, QStringLiteral("FondoAhorros"));
+    m_nominaFields->bind(m_ui->Text17, QStringLiteral("Afore"));
+    m_nominaFields->bind(m_ui->Text18, QStringLiteral("Vales"));
+    m_nominaFields->bind(m_ui->Text19, QStringLiteral("Impuestos"));
 }
 
 void frmDatosPersonal::requestPositioning()
@@ -141,23 +125,23 @@ void frmDatosPersonal::position()
 
     const QString number = DatosCompartidos::strNumControl;
     bool failed = false;
-    for (ViewFields *fields : {&m_datosFields, &m_nominaFields}) {
-        unpark(*fields);
-        if (!fields->view->FindFirst(numCon, number)) {
-            park(*fields);
-            notice(QStringLiteral("error:") + fields->view->lastError().message(),
-                   QStringLiteral("No se pudo buscar el número de control: %1")
-                       .arg(fields->view->lastError().message()));
+    for (FieldBindings *fields : {m_datosFields, m_nominaFields}) {
+        RecordView *view = fields->view();
+        fields->unpark();
+        if (!view->FindFirst(numCon, number)) {
+            fields->park();
+            notice(QStringLiteral("error:") + view->lastError().message(),
+                   QStringLiteral("No se pudo buscar el número de control: %1").arg(view->lastError().message()));
             failed = true;
             continue;
         }
-        if (fields->view->NoMatch())
-            park(*fields);
+        if (view->NoMatch())
+            fields->park();
     }
     setWindowTitle(caption + number);
     if (failed)
         return;
-    if (m_datosFields.isParked)
+    if (m_datosFields->isParked())
         notice(QStringLiteral("nomatch:") + number, QStringLiteral("Número de control no existente"));
     else
         m_lastNotice.clear();
@@ -165,48 +149,27 @@ void frmDatosPersonal::position()
 
 bool frmDatosPersonal::writeBackEdits(bool quiet)
 {
-    const QList<ViewFields *> all = {&m_datosFields, &m_nominaFields};
-    for (ViewFields *fields : all) {
+    // Parked fields have no edits: they neither refuse nor write.
+    const QList<FieldBindings *> all = {m_datosFields, m_nominaFields};
+    for (FieldBindings *fields : all) {
         StoreError error;
-        if (!fields->isParked && !checkEdits(*fields, &error)) {
-            reportRefusal(*fields, error, quiet);
+        if (!fields->validate(&error)) {
+            reportRefusal(fields, error, quiet);
             return false;
         }
     }
-    for (ViewFields *fields : all) {
-        if (fields->isParked)
-            continue;
-        if (!fields->view->writeBack()) {
-            reportRefusal(*fields, fields->view->lastError(), quiet);
-            return false;
-        }
-        remember(*fields);
-    }
-    return true;
-}
-
-bool frmDatosPersonal::checkEdits(const ViewFields &fields, StoreError *error) const
-{
-    const TableDef *table = Schema::table(fields.view->table());
-    for (QLineEdit *edit : fields.edits) {
-        if (edit->text() == fields.unchanged.value(edit))
-            continue;
-        const QString field = m_boundField.value(edit);
-        const FieldDef *def = table ? table->field(field) : nullptr;
-        if (!def)
-            continue; // the view itself reports it
-        QString reason;
-        if (!FieldConversion::toStorage(def->kind, edit->text(), &reason)) {
-            *error = StoreError{fields.view->table(), field, reason};
+    for (FieldBindings *fields : all) {
+        if (!fields->view()->writeBack()) {
+            reportRefusal(fields, fields->view()->lastError(), quiet);
             return false;
         }
     }
     return true;
 }
 
-void frmDatosPersonal::reportRefusal(const ViewFields &fields, const StoreError &error, bool quiet)
+void frmDatosPersonal::reportRefusal(const FieldBindings *fields, const StoreError &error, bool quiet)
 {
-    QLineEdit *edit = editFor(fields, error.field);
+    QLineEdit *edit = fields->editFor(error.field);
     QString text;
     QString key = QStringLiteral("refused:") + error.message();
     if (edit) {
@@ -250,43 +213,9 @@ void frmDatosPersonal::closeEvent(QCloseEvent *event)
     }
     // Parked fields hold nothing to write: give them back what the record holds,
     // so that closing the views writes nothing.
-    unpark(m_datosFields);
-    unpark(m_nominaFields);
+    m_datosFields->unpark();
+    m_nominaFields->unpark();
     m_datDatos->close();
     m_datNomina->close();
     event->accept();
-}
-
-void frmDatosPersonal::park(ViewFields &fields)
-{
-    if (fields.isParked)
-        return;
-    fields.isParked = true;
-    fields.parked.clear();
-    for (QLineEdit *edit : std::as_const(fields.edits)) {
-        fields.parked.insert(edit, edit->text());
-        edit->clear();
-        edit->setEnabled(false);
-    }
-}
-
-void frmDatosPersonal::unpark(ViewFields &fields)
-{
-    if (!fields.isParked)
-        return;
-    fields.isParked = false;
-    for (QLineEdit *edit : std::as_const(fields.edits)) {
-        edit->setText(fields.parked.value(edit));
-        edit->setEnabled(true);
-    }
-    fields.parked.clear();
-}
-
-QLineEdit *frmDatosPersonal::editFor(const ViewFields &fields, const QString &field) const
-{
-    for (QLineEdit *edit : fields.edits) {
-        if (m_boundField.value(edit) == field)
-            return edit;
-    }
-    return nullptr;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -9,7 +7,7 @@
 namespace Ui {
 class frmDatosPersonal;
 }
-class QLineEdit;
+class FieldBindings;
 class RecordView;
 class Store;
 struct StoreError;
@@ -45,20 +43,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The fields bound to one view. While "parked" they are empty and disabled,
-    // and what the view's current record holds waits aside, so that nothing of
-    // another employee shows and no write-back takes the emptied texts.
-    struct ViewFields
-    {
-        RecordView *view = nullptr;
-        QList<QLineEdit *> edits;
-        QHash<QLineEdit *, QString> parked;
-        bool isParked = false;
-        // What each field showed when the record was last read or written, to
-        // tell the edits apart.
-        QHash<QLineEdit *, QString> unchanged;
-    };
-
     void bindFields();
     void schedulePositioning();
     void position();
@@ -67,21 +51,17 @@ private:
     // converted before either view writes, so that a refused edit leaves both
     // records as they were.
     bool writeBackEdits(bool quiet);
-    bool checkEdits(const ViewFields &fields, StoreError *error) const;
-    void reportRefusal(const ViewFields &fields, const StoreError &error, bool quiet);
-    static void remember(ViewFields &fields);
+    void reportRefusal(const FieldBindings *fields, const StoreError &error, bool quiet);
     void notice(const QString &key, const QString &text);
-    static void park(ViewFields &fields);
-    static void unpark(ViewFields &fields);
-    QLineEdit *editFor(const ViewFields &fields, const QString &field) const;
 
     std::unique_ptr<Ui::frmDatosPersonal> m_ui;
     std::unique_ptr<Store> m_store;
     RecordView *m_datDatos = nullptr;
     RecordView *m_datNomina = nullptr;
-    ViewFields m_datosFields;
-    ViewFields m_nominaFields;
-    QHash<QLineEdit *, QString> m_boundField;
+    // Parked while the view stands on a record nobody chose: the first record
+    // before the first positioning, or another employee's after NoMatch.
+    FieldBindings *m_datosFields = nullptr;
+    FieldBindings *m_nominaFields = nullptr;
     bool m_positioningPending = false;
     bool m_centred = false;
     // What was last said in a message, so that the activation that follows its

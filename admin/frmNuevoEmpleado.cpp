@@ -4,10 +4,10 @@
 #include "FieldLabels.h"
 #include "WindowKeys.h"
 #include "security/Password.h"
-#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/DatabaseWindow.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -24,14 +24,14 @@ frmNuevoEmpleado::frmNuevoEmpleado(QWidget *parent)
     WindowKeys::pressOnEnter(this, m_ui->Command1);
     connect(m_ui->Command1, &QPushButton::clicked, this, &frmNuevoEmpleado::Command1_clicked);
 
-    m_store = EmployeeDatabase::openForWindow(this);
+    m_store = DatabaseWindow::open(this);
     if (!m_store)
         return;
     m_datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
     m_datDatos->setObjectName(QStringLiteral("datDatos"));
     m_datNomina = new RecordView(Schema::nomina(), RecordView::Access::ReadWrite, this);
     m_datNomina->setObjectName(QStringLiteral("datNomina"));
-    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datDatos, m_datNomina},
+    if (!DatabaseWindow::openViews(this, m_store.get(), {m_datDatos, m_datNomina},
                                               windowTitle())) {
         m_store.reset();
         return;

@@ -3,11 +3,12 @@
 
 #include "WindowKeys.h"
 #include "comm/SerialLine.h"
+#include "ui/DatabaseWindow.h"
 #include "ui/ElidedLabelText.h"
-#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -55,10 +56,10 @@ frmPortix::frmPortix(QWidget *parent)
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.
     Data1 = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
-    Data1->bind(m_ui->txtDisplay, numeroControlField);
-    m_store = EmployeeDatabase::openForWindow(this);
+    (new FieldBindings(Data1, this))->bind(m_ui->txtDisplay, numeroControlField);
+    m_store = DatabaseWindow::open(this);
     if (m_store)
-        EmployeeDatabase::openViewsForWindow(this, m_store.get(), {Data1});
+        DatabaseWindow::openViews(this, m_store.get(), {Data1});
 
     if (!m_comm1->open())
         Comm1_unavailable(m_comm1->statusText());

@@ -1,8 +1,8 @@
 #include "StatementWindow.h"
 
-#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Store.h"
+#include "ui/DatabaseWindow.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -29,12 +29,12 @@ void StatementWindow::markUnusable()
 
 bool StatementWindow::load(const QList<RecordView *> &views)
 {
-    m_store = EmployeeDatabase::openForWindow(this);
+    m_store = DatabaseWindow::open(this);
     if (!m_store) {
         markUnusable();
         return false;
     }
-    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), views)) {
+    if (!DatabaseWindow::openViews(this, m_store.get(), views)) {
         markUnusable();
         return false;
     }

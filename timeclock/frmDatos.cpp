@@ -10,11 +10,12 @@
 #include "frmAyuda.h"
 #include "frmSobre.h"
 #include "platform/Clock.h"
-#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
+#include "ui/DatabaseWindow.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -62,7 +63,7 @@ frmDatos::frmDatos(QWidget *parent)
     // an empty date.
     showClock();
 
-    m_store = EmployeeDatabase::openForWindow(this);
+    m_store = DatabaseWindow::open(this);
     if (!m_store || !openViews())
         return;
     m_tmrTiempo->start();
@@ -124,13 +125,13 @@ bool frmDatos::openViews()
     m_datRegistroSalida = new RecordView(Schema::registroSalidas(), RecordView::Access::ReadWrite, this);
     m_datRegistroSalida->setObjectName(QStringLiteral("datRegistroSalida"));
 
-    m_datDatos->bind(m_ui->txtNombre, QStringLiteral("Nombre"));
-    m_datDatos->bind(m_ui->txtPuesto, QStringLiteral("Puesto"));
-    m_datDatos->bind(m_ui->txtHorario_0, QStringLiteral("HoraEntrada"));
-    m_datDatos->bind(m_ui->txtHorario_1, QStringLiteral("HoraSalida"));
+    auto *datosFields = new FieldBindings(m_datDatos, this);
+    datosFields->bind(m_ui->txtNombre, QStringLiteral("Nombre"));
+    datosFields->bind(m_ui->txtPuesto, QStringLiteral("Puesto"));
+    datosFields->bind(m_ui->txtHorario_0, QStringLiteral("HoraEntrada"));
+    datosFields->bind(m_ui->txtHorario_1, QStringLiteral("HoraSalida"));
 
-    return EmployeeDatabase::openViewsForWindow(this, m_store.get(),
-                                                {m_datDatos, m_datRegistro, m_datRegistroSalida});
+    return DatabaseWindow::openViews(this, m_store.get(), {m_datDatos, m_datRegistro, m_datRegistroSalida});
 }
 
 void frmDatos::showClock()

@@ -13,10 +13,10 @@ frmHorario::frmHorario(QWidget *parent)
     setDefaultButton(m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
 
-    Data1.bind(m_ui->txtEntrada, QStringLiteral("HoraEntrada"));
-    Data1.bind(m_ui->txtSalida, QStringLiteral("HoraSalida"));
-    Data1.bind(m_ui->txtDia1, QStringLiteral("De(día)"));
-    Data1.bind(m_ui->txtDia2, QStringLiteral("A(día)"));
+    m_data1Fields.bind(m_ui->txtEntrada, QStringLiteral("HoraEntrada"));
+    m_data1Fields.bind(m_ui->txtSalida, QStringLiteral("HoraSalida"));
+    m_data1Fields.bind(m_ui->txtDia1, QStringLiteral("De(día)"));
+    m_data1Fields.bind(m_ui->txtDia2, QStringLiteral("A(día)"));
     load({&Data1});
 }
 
@@ -25,5 +25,5 @@ frmHorario::~frmHorario() = default;
 void frmHorario::activationSteps()
 {
     if (!findEmployee(Data1, VariabalesCompartidas::strNumControl))
-        Data1.blankBoundFields();
+        m_data1Fields.blank();
 }

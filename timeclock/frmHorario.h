@@ -2,6 +2,7 @@
 
 #include "StatementWindow.h"
 #include "store/RecordView.h"
+#include "ui/FieldBindings.h"
 
 #include <memory>
 
@@ -24,4 +25,5 @@ protected:
 private:
     std::unique_ptr<Ui::frmHorario> m_ui;
     RecordView Data1; // tbDatos, read-only
+    FieldBindings m_data1Fields{&Data1};
 };

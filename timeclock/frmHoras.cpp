@@ -13,9 +13,9 @@ frmHoras::frmHoras(QWidget *parent)
     setDefaultButton(m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
 
-    Data1.bind(m_ui->txtHoras, QStringLiteral("TotalHrsExtraTrab"));
-    Data1.bind(m_ui->txtPago, QStringLiteral("CostoHora"));
-    Data1.bind(m_ui->txtComisiones, QStringLiteral("TotalPagar"));
+    m_data1Fields.bind(m_ui->txtHoras, QStringLiteral("TotalHrsExtraTrab"));
+    m_data1Fields.bind(m_ui->txtPago, QStringLiteral("CostoHora"));
+    m_data1Fields.bind(m_ui->txtComisiones, QStringLiteral("TotalPagar"));
     load({&Data1});
 }
 
@@ -26,5 +26,5 @@ void frmHoras::activationSteps()
     m_ui->txtNombre->setText(VariabalesCompartidas::strNombre);
     // The stored pay is shown as it is, not recomputed from hours and rate.
     if (!findEmployee(Data1, VariabalesCompartidas::strNumControl))
-        Data1.blankBoundFields();
+        m_data1Fields.blank();
 }

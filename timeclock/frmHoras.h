@@ -2,6 +2,7 @@
 
 #include "StatementWindow.h"
 #include "store/RecordView.h"
+#include "ui/FieldBindings.h"
 
 #include <memory>
 
@@ -24,4 +25,5 @@ protected:
 private:
     std::unique_ptr<Ui::frmHoras> m_ui;
     RecordView Data1; // tbHorasExtras/Sanciones
+    FieldBindings m_data1Fields{&Data1};
 };

@@ -16,16 +16,16 @@ frmNomina::frmNomina(QWidget *parent)
     setDefaultButton(m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
 
-    Data1.bind(m_ui->Text2, QStringLiteral("Semana"));
-    Data2.bind(m_ui->txtSueldo, QStringLiteral("SalarioSemanal"));
-    Data2.bind(m_ui->Text1, QStringLiteral("PrimaVacacional"));
-    Data2.bind(m_ui->txtHoras, QStringLiteral("HorasExtra"));
-    Data2.bind(m_ui->txtSeguro, QStringLiteral("SeguroSocial"));
-    Data2.bind(m_ui->txtCafeteria, QStringLiteral("ServCafeteria"));
-    Data2.bind(m_ui->txtFondo, QStringLiteral("FondoAhorros"));
-    Data2.bind(m_ui->txtAfore, QStringLiteral("Afore"));
-    Data2.bind(m_ui->txtVales, QStringLiteral("Vales"));
-    Data2.bind(m_ui->txtImpuestos, QStringLiteral("Impuestos"));
+    m_data1Fields.bind(m_ui->Text2, QStringLiteral("Semana"));
+    m_data2Fields.bind(m_ui->txtSueldo, QStringLiteral("SalarioSemanal"));
+    m_data2Fields.bind(m_ui->Text1, QStringLiteral("PrimaVacacional"));
+    m_data2Fields.bind(m_ui->txtHoras, QStringLiteral("HorasExtra"));
+    m_data2Fields.bind(m_ui->txtSeguro, QStringLiteral("SeguroSocial"));
+    m_data2Fields.bind(m_ui->txtCafeteria, QStringLiteral("ServCafeteria"));
+    m_data2Fields.bind(m_ui->txtFondo, QStringLiteral("FondoAhorros"));
+    m_data2Fields.bind(m_ui->txtAfore, QStringLiteral("Afore"));
+    m_data2Fields.bind(m_ui->txtVales, QStringLiteral("Vales"));
+    m_data2Fields.bind(m_ui->txtImpuestos, QStringLiteral("Impuestos"));
     load({&Data1, &Data2});
 }
 
@@ -49,7 +49,7 @@ void frmNomina::showNoPayroll()
 {
     // The view stays on someone else's record: show none of it, and leave the
     // tax unchanged so that nothing is written into that record.
-    Data2.blankBoundFields();
+    m_data2Fields.blank();
     m_ui->txtTotal->clear();
 }
 
@@ -57,7 +57,7 @@ void frmNomina::activationSteps()
 {
     const QString &numControl = VariabalesCompartidas::strNumControl;
     if (!findEmployee(Data1, numControl))
-        Data1.blankBoundFields();
+        m_data1Fields.blank();
     // The find writes the tax shown for the previous employee into that
     // employee's record before it moves on.
     const bool found = findEmployee(Data2, numControl);
@@ -74,7 +74,7 @@ void frmNomina::activationSteps()
                                                   m_ui->txtCafeteria->text()});
     if (!payroll) {
         // No tax and no total rather than wrong ones; the stored tax stays as it is.
-        Data2.blankBoundFields(m_ui->txtImpuestos);
+        m_data2Fields.blank(m_ui->txtImpuestos);
         m_ui->txtTotal->clear();
         return;
     }

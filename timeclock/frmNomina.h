@@ -2,6 +2,7 @@
 
 #include "StatementWindow.h"
 #include "store/RecordView.h"
+#include "ui/FieldBindings.h"
 
 #include <memory>
 
@@ -30,5 +31,7 @@ private:
 
     std::unique_ptr<Ui::frmNomina> m_ui;
     RecordView Data1; // tbHorasExtras/Sanciones: the week
+    FieldBindings m_data1Fields{&Data1};
     RecordView Data2; // tbNomina: every figure
+    FieldBindings m_data2Fields{&Data2};
 };

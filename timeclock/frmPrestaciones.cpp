@@ -14,11 +14,11 @@ frmPrestaciones::frmPrestaciones(QWidget *parent)
     setDefaultButton(m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::hide);
 
-    Data1.bind(m_ui->txtSeguro, QStringLiteral("SeguroSocial"));
-    Data1.bind(m_ui->txtCafeteria, QStringLiteral("ServCafeteria"));
-    Data1.bind(m_ui->txtCaja, QStringLiteral("FondoAhorros"));
-    Data1.bind(m_ui->txtAfore, QStringLiteral("Afore"));
-    Data1.bind(m_ui->txtVales, QStringLiteral("Vales"));
+    m_data1Fields.bind(m_ui->txtSeguro, QStringLiteral("SeguroSocial"));
+    m_data1Fields.bind(m_ui->txtCafeteria, QStringLiteral("ServCafeteria"));
+    m_data1Fields.bind(m_ui->txtCaja, QStringLiteral("FondoAhorros"));
+    m_data1Fields.bind(m_ui->txtAfore, QStringLiteral("Afore"));
+    m_data1Fields.bind(m_ui->txtVales, QStringLiteral("Vales"));
     load({&Data1});
 }
 
@@ -30,7 +30,7 @@ void frmPrestaciones::activationSteps()
     m_ui->txtNombre->setText(VariabalesCompartidas::strNombre);
     if (!found) {
         // Show none of the record the view stays on.
-        Data1.blankBoundFields();
+        m_data1Fields.blank();
         m_ui->txtTotal->clear();
         return;
     }

@@ -7,11 +7,11 @@
 #include "WindowGeometry.h"
 #include "platform/Clock.h"
 #include "security/Password.h"
-#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
+#include "ui/DatabaseWindow.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
@@ -53,12 +53,12 @@ frmTikora::frmTikora(QWidget *parent)
     m_ui->txtContrasena->setEnabled(!m_ui->txtControl->text().isEmpty());
     m_ui->cmdEntrar->setEnabled(false);
 
-    m_store = EmployeeDatabase::openForWindow(this);
+    m_store = DatabaseWindow::open(this);
     if (!m_store)
         return;
     m_datUsuario = new RecordView(Schema::datos(), RecordView::Access::ReadOnly, this);
     m_datUsuario->setObjectName(QStringLiteral("datUsuario"));
-    if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datUsuario}))
+    if (!DatabaseWindow::openViews(this, m_store.get(), {m_datUsuario}))
         return;
     m_tmrControl->start();
     m_loaded = true;

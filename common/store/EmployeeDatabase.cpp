@@ -1,13 +1,10 @@
 #include "EmployeeDatabase.h"
 
-#include "RecordView.h"
-
 #include "DatabaseFileAccess.h"
 #include "DatabaseUrl.h"
 #include "Store.h"
 #include "platform/DriveMap.h"
 #include "platform/SuiteSettings.h"
-#include "ui/MessageBox.h"
 
 QString EmployeeDatabase::logicalPath()
 {
@@ -94,27 +91,4 @@ QString EmployeeDatabase::cannotOpenMessage(const StoreError &error)
                           "La carpeta de la unidad A: se cambia con la clave A del grupo [drives] "
                           "del archivo de configuración Tikora.conf.")
         .arg(path(), error.message(), DatabaseFileAccess::openAdvice(path(), error.refused));
-}
-
-bool EmployeeDatabase::openViewsForWindow(QWidget *window, Store *store,
-                                          const QList<RecordView *> &views, const QString &title)
-{
-    for (RecordView *view : views) {
-        if (!view->open(store)) {
-            MessageBox::show(window, MessageBox::Icon::Critical, title,
-                             cannotOpenMessage(view->lastError()));
-            return false;
-        }
-    }
-    return true;
-}
-
-std::unique_ptr<Store> EmployeeDatabase::openForWindow(QWidget *window)
-{
-    StoreError error;
-    std::unique_ptr<Store> store = open(&error);
-    if (!store)
-        MessageBox::show(window, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                         cannotOpenMessage(error));
-    return store;
 }

@@ -2,13 +2,10 @@
 
 #include "StoreError.h"
 
-#include <QList>
 #include <QString>
 
 #include <memory>
 
-class QWidget;
-class RecordView;
 class Store;
 
 // The employee database both programs share: "A:\Tikora.mdb", wherever drive A:
@@ -29,12 +26,7 @@ public:
     static std::unique_ptr<Store> open(StoreError *error);
     static std::unique_ptr<Store> create(StoreError *error);
     static std::unique_ptr<Store> openForCheck(StoreError *error); // see Store::openForCheck
-    // For a window that is loading: on failure one message box says which file
-    // or server could not be opened and what to do, and nullptr comes back.
-    static std::unique_ptr<Store> openForWindow(QWidget *window);
-    // Opens a loading window's record views on its store. At the first that cannot
-    // open, one message box says why (under the given title) and false comes back.
-    static bool openViewsForWindow(QWidget *window, Store *store, const QList<RecordView *> &views,
-                                   const QString &title = QStringLiteral("Base de datos"));
+    // Why it could not be opened, which file or server, and what to do: the text a
+    // window's message box and the tool show alike.
     static QString cannotOpenMessage(const StoreError &error);
 };

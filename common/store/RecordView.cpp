@@ -4,8 +4,6 @@
 #include "Schema.h"
 #include "Store.h"
 
-#include <QLineEdit>
-
 RecordView::RecordView(const QString &table, Access access, QObject *parent)
     : QObject(parent)
     , m_table(Schema::table(table))
@@ -43,7 +41,7 @@ bool RecordView::open(Store *store)
     m_noMatch = false;
     m_adding = false;
     m_newRecord.clear();
-    refreshAll();
+    Q_EMIT refreshed();
     return true;
 }
 
@@ -60,74 +58,50 @@ bool RecordView::close()
     return true;
 }
 
-void RecordView::bind(QLineEdit *edit, const QString &field)
-{
-    m_bindings.append({edit, field, QString()});
-    if (isOpen())
-        refresh(m_bindings.last());
-}
-
-void RecordView::blankBoundFields(QLineEdit *only)
-{
-    for (Binding &binding : m_bindings) {
-        if (only && binding.edit != only)
-            continue;
-        binding.refreshedText = QString();
-        if (binding.edit)
-            binding.edit->setText(QString());
-    }
-}
-
-void RecordView::refresh(Binding &binding)
-{
-    binding.refreshedText = Fields(binding.field);
-    if (binding.edit)
-        binding.edit->setText(binding.refreshedText);
-}
-
-void RecordView::refreshAll()
-{
-    for (Binding &binding : m_bindings)
-        refresh(binding);
-    Q_EMIT refreshed();
-}
-
 bool RecordView::hasChanges() const
 {
-    for (const Binding &binding : m_bindings) {
-        if (binding.edit && binding.edit->text() != binding.refreshedText)
-            return true;
+    return m_pending && !m_pending->pendingEdits().isEmpty();
+}
+
+bool RecordView::convert(const FieldTexts &texts, QHash<QString, QVariant> *values)
+{
+    for (const auto &[name, text] : texts) {
+        const FieldDef *field = m_table ? m_table->field(name) : nullptr;
+        if (!field)
+            return fail({m_tableName, name, QStringLiteral("el campo no existe")});
+        QString reason;
+        const auto stored = FieldConversion::toStorage(field->kind, text, &reason);
+        if (!stored)
+            return fail({m_tableName, name, reason});
+        if (values)
+            values->insert(name, *stored);
     }
-    return false;
+    return true;
+}
+
+bool RecordView::checkFields(const FieldTexts &texts)
+{
+    m_error.clear();
+    return convert(texts, nullptr);
 }
 
 bool RecordView::writeBack()
 {
     m_error.clear();
-    if (m_access == Access::ReadOnly || !m_store || !m_current.isValid() || !hasChanges())
+    if (m_access == Access::ReadOnly || !m_store || !m_current.isValid() || !m_pending)
+        return true;
+    const FieldTexts edits = m_pending->pendingEdits();
+    if (edits.isEmpty())
         return true;
     QHash<QString, QVariant> values;
-    for (const Binding &binding : std::as_const(m_bindings)) {
-        if (!binding.edit || binding.edit->text() == binding.refreshedText)
-            continue;
-        const FieldDef *field = m_table->field(binding.field);
-        if (!field)
-            return fail({m_tableName, binding.field, QStringLiteral("el campo no existe")});
-        QString reason;
-        const auto stored = FieldConversion::toStorage(field->kind, binding.edit->text(), &reason);
-        if (!stored)
-            return fail({m_tableName, binding.field, reason});
-        values.insert(binding.field, *stored);
-    }
+    if (!convert(edits, &values))
+        return false;
     StoreError error;
     if (!m_store->update(m_tableName, m_current.key, values, &error))
         return fail(error);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         m_current.values.insert(it.key(), it.value());
-    for (Binding &binding : m_bindings) {
-        if (binding.edit)
-            binding.refreshedText = binding.edit->text();
-    }
+    m_pending->editsWritten();
     return true;
 }
 
@@ -148,7 +122,7 @@ bool RecordView::FindFirst(const QString &field, const QString &text)
     }
     m_noMatch = false;
     m_current = *found;
-    refreshAll();
+    Q_EMIT refreshed();
     return true;
 }
 

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "PendingEdits.h"
 #include "StoreError.h"
 #include "StoredRecord.h"
 
 #include <QHash>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
-class QLineEdit;
 class Store;
 struct TableDef;
 
 // A window's connection to one table: positioned on one current record, moved
-// only by FindFirst, with text fields of the window bound to fields of the
-// current record. A read-write view writes changed bound fields back before each
-// find and when it is closed; a read-only view never writes.
+// only by FindFirst. A read-write view writes the edits pending for the current
+// record (see setPendingEdits) back before each find and when it is closed; a
+// read-only view never writes.
 class RecordView : public QObject
 {
     Q_OBJECT
@@ -30,17 +28,13 @@ public:
 
     // Opens on the store, positioned on the table's first record.
     bool open(Store *store);
-    // Writes changed bound fields back (read-write), then closes. When the write-back
+    // Writes the pending edits back (read-write), then closes. When the write-back
     // is refused the view stays open and nothing is written.
     bool close();
     bool isOpen() const { return m_store != nullptr; }
 
-    void bind(QLineEdit *edit, const QString &field);
-    // Empties the bound fields (only the given one, when there is one) without that
-    // counting as a change, for a window that must show none of the current record's
-    // values, e.g. after NoMatch. A change still pending in them is dropped; the
-    // next refresh fills them again.
-    void blankBoundFields(QLineEdit *only = nullptr);
+    // Where the edits of the current record wait; nullptr for none. Not owned.
+    void setPendingEdits(PendingEdits *edits) { m_pending = edits; }
 
     // Returns false only when the operation could not run (see lastError()); the
     // outcome of the search itself is NoMatch().
@@ -54,27 +48,23 @@ public:
     bool setField(const QString &field, const QVariant &value);
     bool Update();
 
-    // Writes changed bound fields into the current record in one update.
+    // Writes the pending edits into the current record in one update.
     bool writeBack();
     bool hasChanges() const;
+    // Converts every text to its field's kind without writing anything; false,
+    // with the first field refused in lastError(), when one does not convert.
+    bool checkFields(const FieldTexts &texts);
 
     QString table() const;
     Access access() const { return m_access; }
     const StoreError &lastError() const { return m_error; }
 
 Q_SIGNALS:
+    // Opened or moved to another record: what shows it reads it again.
     void refreshed();
 
 private:
-    struct Binding
-    {
-        QPointer<QLineEdit> edit;
-        QString field;
-        QString refreshedText;
-    };
-
-    void refreshAll();
-    void refresh(Binding &binding);
+    bool convert(const FieldTexts &texts, QHash<QString, QVariant> *values);
     bool fail(StoreError error);
 
     const TableDef *m_table = nullptr;
@@ -83,7 +73,7 @@ private:
     Store *m_store = nullptr;
     StoredRecord m_current;
     bool m_noMatch = false;
-    QList<Binding> m_bindings;
+    PendingEdits *m_pending = nullptr;
     bool m_adding = false;
     QHash<QString, QVariant> m_newRecord;
     StoreError m_error;

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/EndAtOnce.h"
+#include "ui/FieldBindings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,7 +62,8 @@ int main(int argc, char **argv)
         && args.size() == 3) {
         QLineEdit puesto;
         RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-        view.bind(&puesto, QStringLiteral("Puesto"));
+        FieldBindings fields(&view);
+        fields.bind(&puesto, QStringLiteral("Puesto"));
         if (!view.open(store.get()) || !view.FindFirst(QStringLiteral("NumCon"), numCon))
             return fail(view.lastError().message());
         puesto.setText(args.at(2));

@@ -1,6 +1,6 @@
 #include "EffectiveUser.h"
 #include "FileMode.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "TestMount.h"
 #include "store/DatabaseFileAccess.h"
 #include "store/Schema.h"
@@ -352,5 +352,5 @@ void TestDatabaseFile::refusedWriteNamesTheFixAndWorksOnceFixed()
     user.reset();
 }
 
-TIKORA_TEST_MAIN(TestDatabaseFile)
+TIKORA_TEST_MAIN_GUILESS(TestDatabaseFile)
 #include "tst_databasefile.moc"

@@ -1,13 +1,11 @@
 #include "DatabaseFixture.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "platform/SuiteSettings.h"
 #include "store/DatabaseUrl.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Store.h"
-#include "ui/MessageBox.h"
 
 #include <QTest>
-#include <QWidget>
 
 // The server address in the settings file: what it may hold, what is refused,
 // and how messages show it.
@@ -32,7 +30,6 @@ private Q_SLOTS:
 void TestDatabaseUrl::cleanup()
 {
     SuiteSettings::open()->remove(QStringLiteral("database"));
-    MessageBox::takeShown();
 }
 
 void TestDatabaseUrl::parse_data()
@@ -171,12 +168,11 @@ void TestDatabaseUrl::passwordInTheSettingsIsRefusedWithoutShowingIt()
 {
     SuiteSettings::open()->setValue(QStringLiteral("database/url"),
                                     QStringLiteral("postgresql://tikora:secreto@dbhost/tikora"));
-    QWidget window;
-    QVERIFY(!EmployeeDatabase::openForWindow(&window));
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
-    const QString text = shown.at(0).text;
+    StoreError error;
+    QVERIFY(!EmployeeDatabase::open(&error));
+    QVERIFY2(!error.message().contains(QLatin1String("secreto")), qPrintable(error.message()));
+    // What a window says, in its one message box.
+    const QString text = EmployeeDatabase::cannotOpenMessage(error);
     QVERIFY2(!text.contains(QLatin1String("secreto")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("postgresql://tikora@dbhost/tikora")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("contraseña")), qPrintable(text));
@@ -230,14 +226,10 @@ void TestDatabaseUrl::malformedUrlWithAPasswordNeverShowsIt()
     QVERIFY(!EmployeeDatabase::open(&error));
     QVERIFY2(!error.message().contains(password), qPrintable(error.message()));
 
-    QWidget window;
-    QVERIFY(!EmployeeDatabase::openForWindow(&window));
-    const QList<MessageBox::Shown> boxes = MessageBox::takeShown();
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY2(!boxes.at(0).text.contains(password), qPrintable(boxes.at(0).text));
-    QVERIFY2(!boxes.at(0).title.contains(password), qPrintable(boxes.at(0).title));
-    QVERIFY2(boxes.at(0).text.contains(shown), qPrintable(boxes.at(0).text));
+    const QString message = EmployeeDatabase::cannotOpenMessage(error);
+    QVERIFY2(!message.contains(password), qPrintable(message));
+    QVERIFY2(message.contains(shown), qPrintable(message));
 }
 
-TIKORA_TEST_MAIN(TestDatabaseUrl)
+TIKORA_TEST_MAIN_GUILESS(TestDatabaseUrl)
 #include "tst_databaseurl.moc"

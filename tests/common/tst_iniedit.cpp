@@ -1,6 +1,6 @@
 // Changing one key of a hand-written settings file: the expected text byte for
 // byte, and the Qt INI reader as the judge that nothing else changed meaning.
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 
 #include "platform/IniEdit.h"
 
@@ -17,7 +17,7 @@ const QByteArray newLine = "password=\"$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGF
 QMap<QString, QVariant> readAsSettings(const QByteArray &text)
 {
     static int count = 0;
-    const QString name = TestEnvironment::root() + QStringLiteral("/read-%1.conf").arg(++count);
+    const QString name = TestFolders::root() + QStringLiteral("/read-%1.conf").arg(++count);
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         return {};
@@ -131,5 +131,5 @@ void TestIniEdit::valuesReadBackUnchanged()
     QCOMPARE(read.value(QStringLiteral("admin/A")).toString(), QStringLiteral("1"));
 }
 
-TIKORA_TEST_MAIN(TestIniEdit)
+TIKORA_TEST_MAIN_GUILESS(TestIniEdit)
 #include "tst_iniedit.moc"

@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "text/Money.h"
 
 #include <QLocale>
@@ -155,5 +155,5 @@ void TestMoney::arithmetic()
         QCOMPARE(d->units(), difference);
 }
 
-TIKORA_TEST_MAIN(TestMoney)
+TIKORA_TEST_MAIN_GUILESS(TestMoney)
 #include "tst_money.moc"

@@ -1,6 +1,6 @@
 // Stored password values: a fresh salt every time, every character counts, and
 // anything that is not a well-formed value of ours says no.
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "security/Password.h"
 
 #include <QRegularExpression>
@@ -157,5 +157,5 @@ void TestPassword::costAndSaltMeetTheMinimum()
     QVERIFY(hash.decoded.size() >= 32);
 }
 
-TIKORA_TEST_MAIN(TestPassword)
+TIKORA_TEST_MAIN_GUILESS(TestPassword)
 #include "tst_password.moc"

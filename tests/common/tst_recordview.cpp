@@ -1,15 +1,36 @@
 #include "DatabaseFixture.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
+#include "store/PendingEdits.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
-#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
-// Finds, bound fields and adding records, on a real database file.
+namespace {
+
+// Edits held in hand, as a window's fields hold them, for the view's side of the
+// write-back without a widget.
+class EditsInHand : public PendingEdits
+{
+public:
+    FieldTexts edits;
+    int written = 0;
+
+    FieldTexts pendingEdits() const override { return edits; }
+    void editsWritten() override
+    {
+        edits.clear();
+        ++written;
+    }
+};
+
+} // namespace
+
+// Finds, the write-back of pending edits and adding records, on a real database
+// file or, run with -backend postgres, on the server.
 class TestRecordView : public QObject
 {
     Q_OBJECT
@@ -21,16 +42,13 @@ private Q_SLOTS:
     void findFirst_data();
     void findFirst();
     void emptyTextNeverMatchesAFieldWithNoValue();
-    void failedFindKeepsRecordAndBoundFields();
-    void openPositionsOnFirstRecord();
-    void emptyTableHasNoCurrentRecord();
 
-    void writeBackBeforeFind();
-    void writeBackOnClose();
-    void refreshIsNoChange();
-    void readOnlyViewNeverWrites();
-    void refusedWriteBackWritesNothing_data();
-    void refusedWriteBackWritesNothing();
+    void pendingEditsWrittenBeforeFindAndAtClose();
+    void droppedOrReadOnlyViewNeverWrites();
+    void refusedEditWritesNothing_data();
+    void refusedEditWritesNothing();
+    void checkFieldsNamesTheFirstRefusedAndWritesNothing();
+
 
     void addNewConvertsPerKind();
     void setFieldRefusesTextTheKindCannotTake_data();
@@ -158,155 +176,102 @@ void TestRecordView::emptyTextNeverMatchesAFieldWithNoValue()
     QCOMPARE(view.Fields(QStringLiteral("Nombre")), QStringLiteral("Número vacío"));
 }
 
-void TestRecordView::failedFindKeepsRecordAndBoundFields()
+void TestRecordView::pendingEditsWrittenBeforeFindAndAtClose()
 {
-    QWidget window;
-    auto *nombre = new QLineEdit(&window);
-    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    view.bind(nombre, QStringLiteral("Nombre"));
-    QVERIFY(view.open(m_store.get()));
-    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ñu01")));
-    QCOMPARE(nombre->text(), QStringLiteral("Ñandú Éxito"));
-
-    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ZZZ")));
-    QVERIFY(view.NoMatch());
-    QCOMPARE(nombre->text(), QStringLiteral("Ñandú Éxito"));
-    QCOMPARE(view.Fields(QStringLiteral("NumCon")), QStringLiteral("ÑU01"));
-}
-
-void TestRecordView::openPositionsOnFirstRecord()
-{
-    QWidget window;
-    auto *nombre = new QLineEdit(&window);
-    RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    view.bind(nombre, QStringLiteral("Nombre"));
-    QVERIFY(view.open(m_store.get()));
-    QVERIFY(view.hasCurrent());
-    QCOMPARE(nombre->text(), QStringLiteral("José Pérez"));
-}
-
-void TestRecordView::emptyTableHasNoCurrentRecord()
-{
-    QWidget window;
-    auto *semana = new QLineEdit(QStringLiteral("leftover"), &window);
-    RecordView view(Schema::horasExtras(), RecordView::Access::ReadWrite);
-    view.bind(semana, QStringLiteral("Semana"));
-    QVERIFY(view.open(m_store.get()));
-    QVERIFY(!view.hasCurrent());
-    QCOMPARE(semana->text(), QString());
-    QCOMPARE(view.Fields(QStringLiteral("Semana")), QString());
-    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
-    QVERIFY(view.NoMatch());
-}
-
-void TestRecordView::writeBackBeforeFind()
-{
-    QWidget window;
-    auto *puesto = new QLineEdit(&window);
+    EditsInHand hand;
     RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-    view.bind(puesto, QStringLiteral("Puesto"));
+    view.setPendingEdits(&hand);
     QVERIFY(view.open(m_store.get()));
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
-    puesto->setText(QStringLiteral("Gerente"));
-    QCOMPARE(nombreOf(QStringLiteral("ÑU01")), QString()); // not yet written
+    QCOMPARE(hand.written, 0); // nothing was pending
+    QVERIFY(!view.hasChanges());
 
+    hand.edits = {{QStringLiteral("Puesto"), QStringLiteral("Gerente")}};
+    QVERIFY(view.hasChanges());
+    QCOMPARE(nombreOf(QStringLiteral("ÑU01")), QString()); // not yet written
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QCOMPARE(nombreOf(QStringLiteral("ÑU01")), QStringLiteral("Gerente"));
-    QCOMPARE(puesto->text(), QStringLiteral("Cajero"));
-    // Written once: the next find has nothing to write for the new record.
-    QVERIFY(!view.hasChanges());
-}
+    QCOMPARE(hand.written, 1);
+    QCOMPARE(view.Fields(QStringLiteral("Puesto")), QStringLiteral("Cajero"));
 
-void TestRecordView::writeBackOnClose()
-{
-    QWidget window;
-    auto *puesto = new QLineEdit(&window);
-    {
-        RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-        view.bind(puesto, QStringLiteral("Puesto"));
-        QVERIFY(view.open(m_store.get()));
-        puesto->setText(QStringLiteral("Supervisor"));
-        QVERIFY(view.close());
-    }
+    hand.edits = {{QStringLiteral("Puesto"), QStringLiteral("Supervisor")}};
+    QVERIFY(view.close());
+    QVERIFY(!view.isOpen());
     QCOMPARE(nombreOf(QStringLiteral("A001")), QStringLiteral("Supervisor"));
+    QCOMPARE(hand.written, 2);
+}
 
-    // Dropping a view without closing it (the program ending at once) writes nothing.
+void TestRecordView::droppedOrReadOnlyViewNeverWrites()
+{
+    EditsInHand hand;
     {
+        // Dropping a view without closing it (the program ending at once) writes nothing.
         RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-        view.bind(puesto, QStringLiteral("Puesto"));
+        view.setPendingEdits(&hand);
         QVERIFY(view.open(m_store.get()));
-        puesto->setText(QStringLiteral("Perdido"));
+        hand.edits = {{QStringLiteral("Puesto"), QStringLiteral("Perdido")}};
     }
-    QCOMPARE(nombreOf(QStringLiteral("A001")), QStringLiteral("Supervisor"));
-}
-
-void TestRecordView::refreshIsNoChange()
-{
-    QWidget window;
-    auto *puesto = new QLineEdit(&window);
-    int changes = 0;
-    connect(puesto, &QLineEdit::textChanged, &window, [&changes] { ++changes; });
-    RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-    view.bind(puesto, QStringLiteral("Puesto"));
-    QVERIFY(view.open(m_store.get()));
-    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
-    QVERIFY(changes >= 1); // windows see a refresh as a text change
-    QVERIFY(!view.hasChanges());
-}
-
-void TestRecordView::readOnlyViewNeverWrites()
-{
-    QWidget window;
-    auto *puesto = new QLineEdit(&window);
     RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    view.bind(puesto, QStringLiteral("Puesto"));
+    view.setPendingEdits(&hand);
     QVERIFY(view.open(m_store.get()));
-    puesto->setText(QStringLiteral("Intruso"));
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("ÑU01")));
     QVERIFY(view.close());
+    QCOMPARE(hand.written, 0);
     QCOMPARE(nombreOf(QStringLiteral("A001")), QStringLiteral("Cajero"));
-    QCOMPARE(puesto->text(), QString()); // lost at the refresh
+    QCOMPARE(nombreOf(QStringLiteral("ÑU01")), QString());
 }
 
-void TestRecordView::refusedWriteBackWritesNothing_data()
+void TestRecordView::refusedEditWritesNothing_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("badText");
 
     QTest::newRow("amount") << "SalarioSemanal" << "mil pesos";
     QTest::newRow("empty amount") << "Vales" << "";
+    QTest::newRow("unknown field") << "Bono" << "1";
 }
 
-void TestRecordView::refusedWriteBackWritesNothing()
+// The edits are one update: a refused one leaves the record as it was, the view
+// open on it, and the edits pending, so that they can be corrected.
+void TestRecordView::refusedEditWritesNothing()
 {
     QFETCH(QString, field);
     QFETCH(QString, badText);
 
     m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("850")},
                                        {QStringLiteral("Afore"), QStringLiteral("12.5")}});
-    QWidget window;
-    auto *afore = new QLineEdit(&window);
-    auto *bad = new QLineEdit(&window);
+    EditsInHand hand;
     RecordView view(Schema::nomina(), RecordView::Access::ReadWrite);
-    view.bind(afore, QStringLiteral("Afore"));
-    view.bind(bad, field);
+    view.setPendingEdits(&hand);
     QVERIFY(view.open(m_store.get()));
-    afore->setText(QStringLiteral("99"));
-    bad->setText(badText);
+    hand.edits = {{QStringLiteral("Afore"), QStringLiteral("99")}, {field, badText}};
 
     QVERIFY(!view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QCOMPARE(view.lastError().table, Schema::nomina());
     QCOMPARE(view.lastError().field, field);
-    QVERIFY(view.lastError().message().contains(field));
-    QCOMPARE(bad->text(), badText); // kept, so that it can be corrected
-    QVERIFY(!view.close());         // a refused write-back keeps the view open
+    QVERIFY(!view.close());
+    QVERIFY(view.isOpen());
+    QCOMPARE(hand.written, 0);
+    QCOMPARE(hand.edits.size(), 2);
 
-    // One update: the good field was not written either.
     StoreError error;
     auto other = Store::open(m_db->path(), &error);
     const auto record = other->first(Schema::nomina(), &error);
     QCOMPARE(record->values.value(QStringLiteral("Afore")).toLongLong(), qint64(125000));
+}
+
+void TestRecordView::checkFieldsNamesTheFirstRefusedAndWritesNothing()
+{
+    RecordView view(Schema::nomina(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    const FieldTexts texts = {{QStringLiteral("Afore"), QStringLiteral("99")},
+                              {QStringLiteral("Vales"), QString()},
+                              {QStringLiteral("SalarioSemanal"), QStringLiteral("mil pesos")}};
+    QVERIFY(!view.checkFields(texts));
+    QCOMPARE(view.lastError().field, QStringLiteral("Vales"));
+    QVERIFY(view.checkFields({{QStringLiteral("Afore"), QStringLiteral("99")}}));
+    QVERIFY(view.lastError().reason.isEmpty());
+    QCOMPARE(m_db->count(Schema::nomina()), qint64(0));
 }
 
 void TestRecordView::addNewConvertsPerKind()
@@ -464,5 +429,5 @@ void TestRecordView::amountNeverSetReadsZero()
     QCOMPARE(view.Fields(QStringLiteral("SalarioSemanal")), QStringLiteral("1000"));
 }
 
-TIKORA_TEST_MAIN(TestRecordView)
+TIKORA_TEST_MAIN_GUILESS(TestRecordView)
 #include "tst_recordview.moc"

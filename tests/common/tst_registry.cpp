@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 
 #include "platform/Registry.h"
 #include "platform/SuiteSettings.h"
@@ -16,7 +16,7 @@ const QString sysInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MS
 
 QString settingsFile()
 {
-    return TestEnvironment::configHome() + QStringLiteral("/Tikora/Tikora.conf");
+    return TestFolders::configHome() + QStringLiteral("/Tikora/Tikora.conf");
 }
 } // namespace
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, expected);
 
         if (!file.isNull()) {
-            QVERIFY(QDir().mkpath(TestEnvironment::configHome() + QStringLiteral("/Tikora")));
+            QVERIFY(QDir().mkpath(TestFolders::configHome() + QStringLiteral("/Tikora")));
             QFile out(settingsFile());
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(file);
@@ -117,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-TIKORA_TEST_MAIN(TestRegistry)
+TIKORA_TEST_MAIN_GUILESS(TestRegistry)
 #include "tst_registry.moc"

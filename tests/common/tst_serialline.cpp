@@ -1,6 +1,6 @@
 #include "DeviceLink.h"
 #include "PseudoTerminal.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "comm/SerialLine.h"
 #include "platform/SuiteSettings.h"
 
@@ -338,5 +338,5 @@ void TestSerialLine::closedLineTriesNoMore()
     QVERIFY(!line.isOpen());
 }
 
-TIKORA_TEST_MAIN(TestSerialLine)
+TIKORA_TEST_MAIN_GUILESS(TestSerialLine)
 #include "tst_serialline.moc"

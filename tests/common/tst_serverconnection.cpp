@@ -5,6 +5,8 @@
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/DatabaseWindow.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
 #include <QLineEdit>
@@ -82,7 +84,7 @@ void TestServerConnection::windowSaysTheServerCannotBeReached()
     QFETCH(QString, url);
     SuiteSettings::open()->setValue(QStringLiteral("database/url"), url);
     QWidget window;
-    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    QVERIFY(!DatabaseWindow::open(&window));
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
@@ -108,7 +110,8 @@ void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation()
     QWidget window;
     auto *nombre = new QLineEdit(&window);
     RecordView datos(Schema::datos(), RecordView::Access::ReadOnly);
-    datos.bind(nombre, QStringLiteral("Nombre"));
+    FieldBindings datosFields(&datos);
+    datosFields.bind(nombre, QStringLiteral("Nombre"));
     RecordView registro(Schema::registroEntradas(), RecordView::Access::ReadWrite);
     QVERIFY(datos.open(store.get()));
     QVERIFY(registro.open(store.get()));
@@ -159,13 +162,13 @@ void TestServerConnection::windowOpensAgainOnceTheServerIsBack()
     DatabaseFixture db;
     allowConnections(false);
     QWidget window;
-    QVERIFY(!EmployeeDatabase::openForWindow(&window));
+    QVERIFY(!DatabaseWindow::open(&window));
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.at(0).text.contains(EmployeeDatabase::displayName()), qPrintable(shown.at(0).text));
 
     allowConnections(true);
-    QVERIFY(EmployeeDatabase::openForWindow(&window));
+    QVERIFY(DatabaseWindow::open(&window));
     QVERIFY(MessageBox::takeShown().isEmpty());
 }
 

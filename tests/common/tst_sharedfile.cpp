@@ -3,6 +3,7 @@
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/FieldBindings.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -67,7 +68,8 @@ void TestSharedFile::otherProgramsChangesSeenAtNextFind()
     QWidget window;
     auto *puesto = new QLineEdit(&window);
     RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-    view.bind(puesto, QStringLiteral("Puesto"));
+    FieldBindings fields(&view);
+    fields.bind(puesto, QStringLiteral("Puesto"));
     QVERIFY(view.open(store.get()));
     QCOMPARE(puesto->text(), QStringLiteral("Cajero"));
 

@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "comm/SilenceFramer.h"
 
 #include <QList>
@@ -220,5 +220,5 @@ void TestSilenceFramer::realTimerDeliversOnTheEventLoop()
     QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("Ana Ruiz"));
 }
 
-TIKORA_TEST_MAIN(TestSilenceFramer)
+TIKORA_TEST_MAIN_GUILESS(TestSilenceFramer)
 #include "tst_silenceframer.moc"

@@ -1,13 +1,12 @@
 #include "DatabaseFixture.h"
 #include "SchemaDamage.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
 #include "store/PostgresDialect.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "store/StoreSql.h"
-#include "ui/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +29,7 @@ private Q_SLOTS:
     void createRefusesAnExistingFile();
     void openRefuses_data();
     void openRefuses();
-    void windowGetsOneClearMessage();
+    void cannotOpenMessageNamesTheDatabaseAndTheFix();
     void openRefusesADamagedSchema_data();
     void openRefusesADamagedSchema();
     void openRefusesAForeignDatabaseWithOurVersion();
@@ -48,7 +47,6 @@ private Q_SLOTS:
 void TestStore::cleanup()
 {
     DatabaseFixture::removeFiles();
-    MessageBox::takeShown();
 }
 
 void TestStore::createMakesTheFiveTables()
@@ -121,7 +119,7 @@ void TestStore::openRefuses()
         } else if (kind == QLatin1String("nodatabase")) {
             location = TestBackend::urlFor(QStringLiteral("no_such_database"));
         } else if (kind == QLatin1String("noserver")) {
-            location = TestBackend::urlFor(TestBackend::databaseName(), TestEnvironment::root());
+            location = TestBackend::urlFor(TestBackend::databaseName(), TestFolders::root());
         } else if (kind == QLatin1String("password")) {
             location = QStringLiteral("postgresql://postgres:secreto@/%1?host=%2")
                            .arg(TestBackend::databaseName(), TestBackend::socketFolder());
@@ -174,15 +172,13 @@ void TestStore::openRefuses()
     QDir(path).removeRecursively();
 }
 
-void TestStore::windowGetsOneClearMessage()
+void TestStore::cannotOpenMessageNamesTheDatabaseAndTheFix()
 {
-    QWidget window;
-    QVERIFY(!EmployeeDatabase::openForWindow(&window));
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
-    QVERIFY(shown.at(0).text.contains(EmployeeDatabase::displayName()));
-    QVERIFY(shown.at(0).text.contains(QLatin1String("tikora-db init")));
+    StoreError error;
+    QVERIFY(!EmployeeDatabase::open(&error));
+    const QString text = EmployeeDatabase::cannotOpenMessage(error);
+    QVERIFY(text.contains(EmployeeDatabase::displayName()));
+    QVERIFY(text.contains(QLatin1String("tikora-db init")));
 }
 
 void TestStore::openRefusesADamagedSchema_data()
@@ -211,11 +207,9 @@ void TestStore::openRefusesADamagedSchema()
     QVERIFY2(error.reason.contains(QLatin1String("tikora-db check")), qPrintable(error.reason));
     QVERIFY(!error.unavailable);
 
-    QWidget window;
-    QVERIFY(!EmployeeDatabase::openForWindow(&window));
-    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.at(0).text.contains(named), qPrintable(shown.at(0).text));
+    QVERIFY(!EmployeeDatabase::open(&error));
+    const QString text = EmployeeDatabase::cannotOpenMessage(error);
+    QVERIFY2(text.contains(named), qPrintable(text));
 }
 
 // The version number alone does not make a database ours, and one that is not
@@ -415,8 +409,8 @@ void TestStore::writesOfOneShapeFollowWhatHappensBetween()
 
 void TestStore::driveMappingFromSettings()
 {
-    const QString folder = TestEnvironment::root() + QStringLiteral("/shared drive");
-    QSettings settings(TestEnvironment::configHome() + QStringLiteral("/Tikora/Tikora.conf"),
+    const QString folder = TestFolders::root() + QStringLiteral("/shared drive");
+    QSettings settings(TestFolders::configHome() + QStringLiteral("/Tikora/Tikora.conf"),
                        QSettings::IniFormat);
     QCOMPARE(SuiteSettings::open()->fileName(), settings.fileName());
     settings.setValue(QStringLiteral("drives/A"), folder);
@@ -424,19 +418,19 @@ void TestStore::driveMappingFromSettings()
     QCOMPARE(EmployeeDatabase::path(), folder + QStringLiteral("/Tikora.mdb"));
     settings.remove(QStringLiteral("drives"));
     settings.sync();
-    QCOMPARE(EmployeeDatabase::path(), TestEnvironment::dataHome() + QStringLiteral("/Tikora/Tikora.mdb"));
+    QCOMPARE(EmployeeDatabase::path(), TestFolders::dataHome() + QStringLiteral("/Tikora/Tikora.mdb"));
 }
 
 void TestStore::machineWideSettingsApplyUnlessTheUserOverrides()
 {
-    QDir().mkpath(TestEnvironment::systemConfigDir() + QStringLiteral("/Tikora"));
-    QSettings machine(TestEnvironment::systemConfigDir() + QStringLiteral("/Tikora/Tikora.conf"),
+    QDir().mkpath(TestFolders::systemConfigDir() + QStringLiteral("/Tikora"));
+    QSettings machine(TestFolders::systemConfigDir() + QStringLiteral("/Tikora/Tikora.conf"),
                       QSettings::IniFormat);
     machine.setValue(QStringLiteral("drives/A"), QStringLiteral("/srv/tikora"));
     machine.sync();
     QCOMPARE(EmployeeDatabase::path(), QStringLiteral("/srv/tikora/Tikora.mdb"));
 
-    QSettings user(TestEnvironment::configHome() + QStringLiteral("/Tikora/Tikora.conf"),
+    QSettings user(TestFolders::configHome() + QStringLiteral("/Tikora/Tikora.conf"),
                    QSettings::IniFormat);
     user.setValue(QStringLiteral("drives/A"), QStringLiteral("/home/otra"));
     user.sync();
@@ -446,5 +440,5 @@ void TestStore::machineWideSettingsApplyUnlessTheUserOverrides()
     machine.remove(QStringLiteral("drives"));
 }
 
-TIKORA_TEST_MAIN(TestStore)
+TIKORA_TEST_MAIN_GUILESS(TestStore)
 #include "tst_store.moc"

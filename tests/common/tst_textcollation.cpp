@@ -1,5 +1,5 @@
 #include "SqliteReading.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "store/SqliteText.h"
 #include "store/TextCollation.h"
 
@@ -189,5 +189,5 @@ void TestTextCollation::indexesOfEarlierFilesStayValid()
     sqlite3_finalize(find);
 }
 
-TIKORA_TEST_MAIN(TestTextCollation)
+TIKORA_TEST_MAIN_GUILESS(TestTextCollation)
 #include "tst_textcollation.moc"

@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "text/Windows1252.h"
 
 #include <QTest>
@@ -218,5 +218,5 @@ void TestWindows1252::longTextOfManyKinds()
     QCOMPARE(encode(path, text), expected);
 }
 
-TIKORA_TEST_MAIN(TestWindows1252)
+TIKORA_TEST_MAIN_GUILESS(TestWindows1252)
 #include "tst_windows1252.moc"

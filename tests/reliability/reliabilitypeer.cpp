@@ -31,6 +31,7 @@
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -89,12 +90,12 @@ int registerLoop(Store *store, const QString &table, const QString &numCon, int 
 }
 
 // Bound fields for every field a version writes, owned by the caller.
-std::vector<std::unique_ptr<QLineEdit>> bindVersionFields(RecordView &view)
+std::vector<std::unique_ptr<QLineEdit>> bindVersionFields(FieldBindings &fields)
 {
     std::vector<std::unique_ptr<QLineEdit>> edits;
     for (const QString &field : RecordVersion::fields()) {
         edits.push_back(std::make_unique<QLineEdit>());
-        view.bind(edits.back().get(), field);
+        fields.bind(edits.back().get(), field);
     }
     return edits;
 }
@@ -102,7 +103,8 @@ std::vector<std::unique_ptr<QLineEdit>> bindVersionFields(RecordView &view)
 int editLoop(Store *store, const QString &numCon, int first, int count)
 {
     RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
-    const auto edits = bindVersionFields(view);
+    FieldBindings fields(&view);
+    const auto edits = bindVersionFields(fields);
     if (!view.open(store) || !view.FindFirst(QStringLiteral("NumCon"), numCon) || view.NoMatch())
         return fail(QStringLiteral("no record: ") + view.lastError().message());
     readyAndWait();
@@ -121,7 +123,8 @@ int editLoop(Store *store, const QString &numCon, int first, int count)
 int readLoop(Store *store, const QString &numCon, int last)
 {
     RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    const auto edits = bindVersionFields(view);
+    FieldBindings fields(&view);
+    const auto edits = bindVersionFields(fields);
     if (!view.open(store))
         return fail(view.lastError().message());
     readyAndWait();

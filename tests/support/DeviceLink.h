@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 
 #include <QFile>
 #include <QString>
@@ -13,7 +13,7 @@ class DeviceLink
 {
 public:
     explicit DeviceLink(const QString &name = QStringLiteral("ttyTikora"))
-        : m_path(TestEnvironment::root() + QLatin1Char('/') + name)
+        : m_path(TestFolders::root() + QLatin1Char('/') + name)
     {
         QFile::remove(m_path);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EffectiveUser.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
 
 #include <QFile>
@@ -18,7 +18,7 @@ class SharedDatabaseFolder
 {
 public:
     explicit SharedDatabaseFolder(int mainMode)
-        : m_onTheWay{QFile::encodeName(TestEnvironment::root()), QFile::encodeName(TestEnvironment::dataHome())}
+        : m_onTheWay{QFile::encodeName(TestFolders::root()), QFile::encodeName(TestFolders::dataHome())}
     {
         for (const QByteArray &way : m_onTheWay)
             check(::chmod(way.constData(), 0711));

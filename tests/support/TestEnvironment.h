@@ -1,23 +1,16 @@
 #pragma once
 
-#include "TestBackend.h"
+#include "TestFolders.h"
 
 #include <QApplication>
 #include <QTest>
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at a fresh temporary folder, so that a
-// test never sees the user's settings or database, and turns on the test seams
-// (message boxes recorded and answered, ending at once recorded). "-backend
-// postgres" on the command line runs the test on the PostgreSQL test cluster.
-class TestEnvironment
+// The test folders of TestFolders, and the UI's test seams turned on: message
+// boxes recorded and answered, ending at once recorded.
+class TestEnvironment : public TestFolders
 {
 public:
-    static void isolate();   // before the QApplication exists
     static void installSeams();
-    static QString root();   // the temporary folder
-    static QString configHome();
-    static QString dataHome();
-    static QString systemConfigDir(); // where the machine-wide Tikora/Tikora.conf goes
     static int endAtOnceCalls();
     static void resetEndAtOnceCalls();
 };

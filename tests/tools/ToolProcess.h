@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/EmployeeDatabase.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,14 +40,14 @@ inline ToolRun runTool(const QStringList &arguments, const QByteArray &input = Q
 
 inline QString settingsFile()
 {
-    return TestEnvironment::configHome() + QStringLiteral("/Tikora/Tikora.conf");
+    return TestFolders::configHome() + QStringLiteral("/Tikora/Tikora.conf");
 }
 
 // The stored administrator password value, read from the file itself: QSettings
 // keeps parsed files cached per process and might not notice the child's write.
 inline QString machineWideSettingsFile()
 {
-    return TestEnvironment::systemConfigDir() + QStringLiteral("/Tikora/Tikora.conf");
+    return TestFolders::systemConfigDir() + QStringLiteral("/Tikora/Tikora.conf");
 }
 
 inline QString storedAdminValue(const QString &fileName = settingsFile())

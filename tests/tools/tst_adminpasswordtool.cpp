@@ -2,7 +2,7 @@
 // terminal (a pseudo-terminal pair), where it must ask twice and echo nothing.
 #include "ToolProcess.h"
 
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "security/Password.h"
 
 #include <QtTest>
@@ -494,7 +494,7 @@ void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
     QCOMPARE(statOf(machineWideSettingsFile()).st_mode & 0007, 0u);
 
     // Another user must be able to reach the test's folders at all.
-    const QByteArray root = QFile::encodeName(TestEnvironment::root());
+    const QByteArray root = QFile::encodeName(TestFolders::root());
     QVERIFY(::chmod(root.constData(), 0755) == 0);
     const auto restore = qScopeGuard([root] { ::chmod(root.constData(), 0700); });
 
@@ -517,5 +517,5 @@ void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
     QCOMPARE(contentOf(machineWideSettingsFile()), before);
 }
 
-TIKORA_TEST_MAIN(TestAdminPasswordTool)
+TIKORA_TEST_MAIN_GUILESS(TestAdminPasswordTool)
 #include "tst_adminpasswordtool.moc"

@@ -6,7 +6,7 @@
 #include "DatabaseFixture.h"
 #include "SchemaDamage.h"
 #include "TestBackend.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -227,5 +227,5 @@ void TestCheckTool::whatIsThereBesidesIsReportedAndLeftAlone()
     QVERIFY(opens());
 }
 
-TIKORA_TEST_MAIN(TestCheckTool)
+TIKORA_TEST_MAIN_GUILESS(TestCheckTool)
 #include "tst_checktool.moc"

@@ -4,7 +4,7 @@
 
 #include "DatabaseFixture.h"
 #include "TestBackend.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -42,7 +42,7 @@ QStringList contentsOf(const QString &location)
 
 QString filePath(const QString &name)
 {
-    return TestEnvironment::dataHome() + QLatin1Char('/') + name;
+    return TestFolders::dataHome() + QLatin1Char('/') + name;
 }
 
 void removeFile(const QString &path)
@@ -226,5 +226,5 @@ void TestCopyTool::wrongUse()
     QVERIFY(run.err.contains(QStringLiteral("Uso: tikora-db")));
 }
 
-TIKORA_TEST_MAIN(TestCopyTool)
+TIKORA_TEST_MAIN_GUILESS(TestCopyTool)
 #include "tst_copytool.moc"

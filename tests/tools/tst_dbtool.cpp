@@ -4,7 +4,7 @@
 
 #include "EffectiveUser.h"
 #include "FileMode.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "TestMount.h"
 #include "security/Password.h"
 #include "store/EmployeeDatabase.h"
@@ -79,7 +79,7 @@ QByteArray fileBytes(const QString &path)
 QStringList filesContaining(const QString &text)
 {
     QStringList hits;
-    QDirIterator it(TestEnvironment::root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(TestFolders::root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (fileBytes(path).contains(text.toUtf8()))
@@ -299,7 +299,7 @@ void TestDbTool::initRefusesExistingFiles()
 
 void TestDbTool::initFollowsTheDriveMapping()
 {
-    const QString shared = TestEnvironment::root() + QStringLiteral("/compartida");
+    const QString shared = TestFolders::root() + QStringLiteral("/compartida");
     {
         QSettings settings(settingsFile(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("drives/A"), shared);
@@ -657,5 +657,5 @@ void TestDbTool::demoGivesNoAdminPasswordThatWouldNotCount()
     QVERIFY(!credentialsIn(run.out).isEmpty()); // the employees are there all the same
 }
 
-TIKORA_TEST_MAIN(TestDbTool)
+TIKORA_TEST_MAIN_GUILESS(TestDbTool)
 #include "tst_dbtool.moc"

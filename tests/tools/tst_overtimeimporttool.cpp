@@ -3,7 +3,7 @@
 #include "ToolProcess.h"
 
 #include "DatabaseFixture.h"
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "store/FieldConversion.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -37,7 +37,7 @@ QStringList overtimeRows(Store &store)
 
 QString writeCsv(const QByteArray &content)
 {
-    const QString path = TestEnvironment::root() + QStringLiteral("/horas.csv");
+    const QString path = TestFolders::root() + QStringLiteral("/horas.csv");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QString();
@@ -210,7 +210,7 @@ void TestOvertimeImportTool::badFiles()
 void TestOvertimeImportTool::missingFile()
 {
     DatabaseFixture db;
-    const QString file = TestEnvironment::root() + QStringLiteral("/no-existe.csv");
+    const QString file = TestFolders::root() + QStringLiteral("/no-existe.csv");
     const ToolRun run = runTool({QStringLiteral("import-overtime"), file});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(file), qPrintable(run.err));
@@ -225,5 +225,5 @@ void TestOvertimeImportTool::missingDatabase()
     QVERIFY(!QFile::exists(EmployeeDatabase::path()));
 }
 
-TIKORA_TEST_MAIN(TestOvertimeImportTool)
+TIKORA_TEST_MAIN_GUILESS(TestOvertimeImportTool)
 #include "tst_overtimeimporttool.moc"

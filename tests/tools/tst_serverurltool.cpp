@@ -2,7 +2,7 @@
 // address, no command prints the password it holds.
 #include "ToolProcess.h"
 
-#include "TestEnvironment.h"
+#include "TestFolders.h"
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
 
@@ -25,7 +25,7 @@ const QString password = QStringLiteral("Sup3rS3cret");
 
 QString sampleFile()
 {
-    return TestEnvironment::root() + QStringLiteral("/muestra.mdb");
+    return TestFolders::root() + QStringLiteral("/muestra.mdb");
 }
 } // namespace
 
@@ -84,5 +84,5 @@ void TestServerUrlTool::noCommandPrintsThePassword()
     }
 }
 
-TIKORA_TEST_MAIN(TestServerUrlTool)
+TIKORA_TEST_MAIN_GUILESS(TestServerUrlTool)
 #include "tst_serverurltool.moc"

@@ -1,0 +1,29 @@
+#include "DatabaseWindow.h"
+
+#include "MessageBox.h"
+#include "store/EmployeeDatabase.h"
+#include "store/RecordView.h"
+#include "store/Store.h"
+
+std::unique_ptr<Store> DatabaseWindow::open(QWidget *window)
+{
+    StoreError error;
+    std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
+    if (!store)
+        MessageBox::show(window, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
+                         EmployeeDatabase::cannotOpenMessage(error));
+    return store;
+}
+
+bool DatabaseWindow::openViews(QWidget *window, Store *store, const QList<RecordView *> &views,
+                               const QString &title)
+{
+    for (RecordView *view : views) {
+        if (!view->open(store)) {
+            MessageBox::show(window, MessageBox::Icon::Critical, title,
+                             EmployeeDatabase::cannotOpenMessage(view->lastError()));
+            return false;
+        }
+    }
+    return true;
+}

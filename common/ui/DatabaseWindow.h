@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+class RecordView;
+class Store;
+
+// The one message a window shows when the employee database cannot be opened:
+// which file or server, why, and what to do, in one message box.
+class DatabaseWindow
+{
+public:
+    // For a window that is loading: on failure the message box is shown and
+    // nullptr comes back.
+    static std::unique_ptr<Store> open(QWidget *window);
+    // Opens a loading window's record views on its store. At the first that cannot
+    // open, the message box says why (under the given title) and false comes back.
+    static bool openViews(QWidget *window, Store *store, const QList<RecordView *> &views,
+                          const QString &title = QStringLiteral("Base de datos"));
+};
