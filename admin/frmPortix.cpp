@@ -1,7 +1,6 @@
 #include "frmPortix.h"
 #include "ui_frmPortix.h"
 
-#include "WindowKeys.h"
 #include "comm/SerialLine.h"
 #include "ui/ElidedLabelText.h"
 #include "store/EmployeeDatabase.h"
@@ -9,6 +8,8 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
+#include "ui/DefaultKeys.h"
+#include "ui/WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QPalette>
@@ -44,8 +45,8 @@ frmPortix::frmPortix(QWidget *parent)
     QFont numberFont(QStringLiteral("Times New Roman"));
     numberFont.setPointSizeF(15.75);
     m_ui->txtDisplay->setFont(numberFont);
-    WindowKeys::pressOnEnter(this, m_ui->cmdTransmite);
-    WindowKeys::centreOnScreen(this);
+    new DefaultKeys(this, m_ui->cmdTransmite);
+    WindowGeometry::centreOnScreen(this);
 
     connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
     connect(m_comm1, &SerialLine::received, this, &frmPortix::Comm1_OnComm);

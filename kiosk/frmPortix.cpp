@@ -3,12 +3,11 @@
 
 #include "comm/SerialLine.h"
 #include "ui/ElidedLabelText.h"
+#include "ui/WindowGeometry.h"
 #include "text/Windows1252.h"
 
 #include <QFocusEvent>
 #include <QPalette>
-#include <QScreen>
-#include <QStyle>
 
 namespace {
 
@@ -18,13 +17,6 @@ void setTextColour(QWidget *widget, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (QScreen *screen = window->screen())
-        window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
-                                                screen->availableGeometry()));
 }
 
 } // namespace
@@ -43,7 +35,7 @@ frmPortix::frmPortix(QWidget *parent)
     setTextColour(m_ui->lblMsgTx, darkBlue);
     setTextColour(m_ui->lblMsgRx, darkBlue);
     setTextColour(m_ui->txtDisplay, QColor(0x80, 0x00, 0x80));
-    centreOnScreen(this);
+    WindowGeometry::centreOnScreen(this);
 
     // The employee first meets the button; the prompt stays in the field until
     // the field is entered, and then makes way for the name.

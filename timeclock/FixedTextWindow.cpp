@@ -1,7 +1,9 @@
 #include "FixedTextWindow.h"
 
+#include "ui/DefaultKeys.h"
+#include "ui/ReadableGreyed.h"
+
 #include <QKeyEvent>
-#include <QPalette>
 #include <QPushButton>
 
 FixedTextWindow::FixedTextWindow(QWidget *parent)
@@ -11,31 +13,26 @@ FixedTextWindow::FixedTextWindow(QWidget *parent)
     // stay open when the help window closes.
     setWindowFlags(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
-    // The texts are greyed, being out of the user's reach, but they are there to be
-    // read: a darker grey than the style's faint one.
-    QPalette greyed = palette();
-    greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(0x60, 0x60, 0x60));
-    setPalette(greyed);
+    ReadableGreyed::apply(this, ReadableGreyed::textGrey);
 }
 
 void FixedTextWindow::setCloseButton(QPushButton *button, CloseKeys keys)
 {
-    m_closeButton = button;
-    m_closeKeys = keys;
     connect(button, &QPushButton::clicked, this, &QWidget::close);
-    const bool enter = keys != CloseKeys::ClickOnly;
-    button->setDefault(enter);
-    // Without this a focused button would still take Enter.
-    button->setAutoDefault(enter);
+    if (keys == CloseKeys::ClickOnly) {
+        // Without this a focused button of a dialog would still take Enter.
+        button->setAutoDefault(false);
+        return;
+    }
+    new DefaultKeys(this, button, keys == CloseKeys::EnterAndEscape ? button : nullptr);
 }
 
 void FixedTextWindow::keyPressEvent(QKeyEvent *event)
 {
+    // Esc closes the window only where it presses the button, never by itself as
+    // it would a dialog.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (m_closeKeys == CloseKeys::EnterAndEscape && m_closeButton)
-            m_closeButton->click();
-        else
-            event->ignore();
+        event->ignore();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -20,8 +20,4 @@ public:
 protected:
     void setCloseButton(QPushButton *button, CloseKeys keys);
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QPushButton *m_closeButton = nullptr;
-    CloseKeys m_closeKeys = CloseKeys::ClickOnly;
 };

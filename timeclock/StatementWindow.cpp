@@ -3,18 +3,23 @@
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Store.h"
+#include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
+#include "ui/OncePerActivation.h"
+#include "ui/ReadableGreyed.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QShowEvent>
 
 StatementWindow::StatementWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     // Closing unloads the window: the next opening loads it afresh.
     setAttribute(Qt::WA_DeleteOnClose);
+    new OncePerActivation(this, [this] {
+        if (m_usable)
+            activationSteps();
+    });
 }
 
 // The views go with their window without writing anything: a program that ends
@@ -67,60 +72,19 @@ bool StatementWindow::findEmployee(RecordView &view, const QString &numControl)
 
 void StatementWindow::setDefaultButton(QPushButton *button)
 {
-    m_defaultButton = button;
-    // Outside a dialog a push button answers Enter only when it is an auto-default one.
-    button->setAutoDefault(true);
-    button->setDefault(true);
+    new DefaultKeys(this, button);
 }
 
-bool StatementWindow::event(QEvent *event)
+void StatementWindow::showEvent(QShowEvent *event)
 {
-    // The steps run once per activation. Under a window manager a window that is
-    // shown becomes active just after; where no activation arrives (the offscreen
-    // platform of the tests, a manager that does not focus new windows) being
-    // shown by our code counts as the activation.
-    switch (event->type()) {
-    case QEvent::Show:
-        if (!m_fieldsReadable)
-            makeFieldsReadable();
-        [[fallthrough]];
-    case QEvent::WindowActivate:
-        if (!m_stepsRan && m_usable) {
-            m_stepsRan = true;
-            activationSteps();
-        }
-        break;
-    case QEvent::WindowDeactivate:
-    case QEvent::Hide:
-        m_stepsRan = false;
-        break;
-    default:
-        break;
+    // The fields come from the form of the window made on this one, after this
+    // constructor: the first showing finds them all.
+    if (!m_fieldsReadable) {
+        m_fieldsReadable = true;
+        // Every field is greyed, being read-only, yet the employee must be able to read it.
+        ReadableGreyed::applyToFields(this);
     }
-    return QWidget::event(event);
-}
-
-void StatementWindow::makeFieldsReadable()
-{
-    // Every field is greyed, being read-only, yet the employee must be able to read it.
-    m_fieldsReadable = true;
-    for (QLineEdit *field : findChildren<QLineEdit *>()) {
-        QPalette greyed = field->palette();
-        greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
-        field->setPalette(greyed);
-    }
-}
-
-void StatementWindow::keyPressEvent(QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && plain && m_defaultButton
-        && m_defaultButton->isEnabled()) {
-        m_defaultButton->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    QWidget::showEvent(event);
 }
 
 void StatementWindow::closeEvent(QCloseEvent *event)

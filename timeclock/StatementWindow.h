@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QKeyEvent;
+class QShowEvent;
 class QPushButton;
 class RecordView;
 class Store;
@@ -41,20 +41,16 @@ protected:
     // Enter presses it, wherever the focus is.
     void setDefaultButton(QPushButton *button);
 
-    bool event(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void makeFieldsReadable();
     void markUnusable();
     void reportStoreError(const StoreError &error);
 
     std::unique_ptr<Store> m_store;
     QList<RecordView *> m_views;
-    QPushButton *m_defaultButton = nullptr;
     bool m_usable = true;
-    bool m_stepsRan = false;
     bool m_fieldsReadable = false;
     QString m_lastReported;
 };

@@ -24,16 +24,7 @@ QPointer<Window> &slot()
 template<typename Window>
 QWidget *openOnce()
 {
-    QPointer<Window> &window = slot<Window>();
-    if (!window) {
-        auto *made = new Window;
-        if (!made->isUsable()) {
-            delete made;
-            return nullptr;
-        }
-        window = made;
-    }
-    return showSingleWindow(window, [] { return new Window; });
+    return showSingleWindowIfUsable(slot<Window>(), [] { return new Window; });
 }
 
 template<typename Window>

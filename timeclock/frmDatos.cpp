@@ -1,11 +1,9 @@
 #include "frmDatos.h"
 #include "ui_frmDatos.h"
 
-#include "DefaultButtons.h"
 #include "PictureList.h"
 #include "StatementWindows.h"
 #include "VariabalesCompartidas.h"
-#include "WindowGeometry.h"
 #include "frmAbout.h"
 #include "frmAyuda.h"
 #include "frmSobre.h"
@@ -15,12 +13,13 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
+#include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
+#include "ui/OncePerActivation.h"
+#include "ui/ReadableGreyed.h"
+#include "ui/WindowGeometry.h"
 
 #include <QCloseEvent>
-#include <QEvent>
-#include <QHideEvent>
-#include <QShowEvent>
 #include <QTimer>
 
 namespace {
@@ -35,13 +34,11 @@ frmDatos::frmDatos(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     nameControlArrays();
     connectMenus();
-    // Read-only fields are greyed, yet the employee must be able to read them.
-    for (QLineEdit *field : findChildren<QLineEdit *>()) {
-        QPalette greyed = field->palette();
-        greyed.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
-        field->setPalette(greyed);
-    }
-    new DefaultButtons(this, m_ui->cmdRegistrar, m_ui->cmdSalir);
+    ReadableGreyed::applyToFields(this);
+    new DefaultKeys(this, m_ui->cmdRegistrar, m_ui->cmdSalir, DefaultKeys::FocusedButton::TakesEnter);
+    // The refresh belongs to each activation, and to each time our own code
+    // brings the window to the front (bringToFront).
+    m_refresh = new OncePerActivation(this, [this] { showSignedInEmployee(); });
 
     connect(m_ui->cmdRegistrar, &QPushButton::clicked, this, &frmDatos::registerAttendance);
     connect(m_ui->cmdSalir, &QPushButton::clicked, this, &QWidget::close);
@@ -57,7 +54,7 @@ frmDatos::frmDatos(QWidget *parent)
 
     // Loading.
     WindowGeometry::setOuterSize(this, outerSize());
-    WindowGeometry::centerOnScreen(this);
+    WindowGeometry::centreOnScreen(this);
     // Filled now rather than at the first tick, so that no registration can take
     // an empty date.
     showClock();
@@ -66,7 +63,7 @@ frmDatos::frmDatos(QWidget *parent)
     if (!m_store || !openViews())
         return;
     m_tmrTiempo->start();
-    m_loaded = true;
+    m_usable = true;
 }
 
 frmDatos::~frmDatos() = default;
@@ -142,8 +139,7 @@ void frmDatos::showClock()
 
 void frmDatos::showSignedInEmployee()
 {
-    m_shownForThisActivation = true;
-    if (!m_loaded)
+    if (!m_usable)
         return;
     const QString numControl = VariabalesCompartidas::strNumControl;
     const bool found = m_datDatos->FindFirst(fieldNumCon, numControl) && !m_datDatos->NoMatch();
@@ -162,39 +158,6 @@ void frmDatos::showSignedInEmployee()
         m_ui->picFotos->setPixmap(photo);
 }
 
-// The refresh belongs to each activation. The platform reports activations only
-// where a window manager hands them out, so the refresh also runs when the window
-// is shown, and when our own code brings it to the front (bringToFront); the flag
-// keeps it to once for one activation.
-bool frmDatos::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!m_shownForThisActivation)
-            showSignedInEmployee();
-        break;
-    case QEvent::WindowDeactivate:
-        m_shownForThisActivation = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
-}
-
-void frmDatos::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_shownForThisActivation)
-        showSignedInEmployee();
-}
-
-void frmDatos::hideEvent(QHideEvent *event)
-{
-    QMainWindow::hideEvent(event);
-    m_shownForThisActivation = false;
-}
-
 void frmDatos::bringToFront()
 {
     const bool wasShown = isVisible();
@@ -205,7 +168,7 @@ void frmDatos::bringToFront()
     raise();
     activateWindow();
     if (wasShown)
-        showSignedInEmployee();
+        m_refresh->runNow();
 }
 
 void frmDatos::registerAttendance()

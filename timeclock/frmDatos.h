@@ -9,6 +9,7 @@ namespace Ui {
 class frmDatos;
 }
 
+class OncePerActivation;
 class QLineEdit;
 class QTimer;
 class RecordView;
@@ -27,7 +28,7 @@ public:
 
     // False when the database could not be opened: the window has said so and is
     // not to be used.
-    bool isLoaded() const { return m_loaded; }
+    bool isUsable() const { return m_usable; }
     static QSize outerSize();
 
     // Shows the window, or brings it to the front, and refreshes it for the
@@ -41,9 +42,6 @@ Q_SIGNALS:
     void unloading();
 
 protected:
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
@@ -66,6 +64,6 @@ private:
     RecordView *m_datRegistro = nullptr;
     RecordView *m_datRegistroSalida = nullptr;
     QTimer *m_tmrTiempo = nullptr;
-    bool m_loaded = false;
-    bool m_shownForThisActivation = false;
+    OncePerActivation *m_refresh = nullptr;
+    bool m_usable = false;
 };

@@ -1,10 +1,8 @@
 #include "frmTikora.h"
 #include "ui_frmTikora.h"
 
-#include "DefaultButtons.h"
 #include "FormFonts.h"
 #include "VariabalesCompartidas.h"
-#include "WindowGeometry.h"
 #include "platform/Clock.h"
 #include "security/Password.h"
 #include "store/EmployeeDatabase.h"
@@ -12,7 +10,9 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
+#include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -45,7 +45,7 @@ frmTikora::frmTikora(QWidget *parent)
             [this](const QString &text) { m_ui->cmdEntrar->setEnabled(!text.isEmpty()); });
     connect(m_ui->cmdEntrar, &QPushButton::clicked, this, &frmTikora::enter);
     connect(m_ui->cmdSalir, &QPushButton::clicked, this, &frmTikora::closeAndUnload);
-    new DefaultButtons(this, m_ui->cmdEntrar);
+    new DefaultKeys(this, m_ui->cmdEntrar, nullptr, DefaultKeys::FocusedButton::TakesEnter);
 
     // Loading.
     m_ui->lblHora->setFont(FormFonts::timesNewRoman(16, true, true));
@@ -61,7 +61,7 @@ frmTikora::frmTikora(QWidget *parent)
     if (!EmployeeDatabase::openViewsForWindow(this, m_store.get(), {m_datUsuario}))
         return;
     m_tmrControl->start();
-    m_loaded = true;
+    m_usable = true;
 }
 
 frmTikora::~frmTikora() = default;

@@ -27,7 +27,7 @@ public:
 
     // False when the database could not be opened: the window has said so and is
     // not to be used.
-    bool isLoaded() const { return m_loaded; }
+    bool isUsable() const { return m_usable; }
     static QSize outerSize();
     void setFocusToControlNumber();
 
@@ -54,5 +54,5 @@ private:
     std::unique_ptr<Store> m_store;
     RecordView *m_datUsuario = nullptr;
     QTimer *m_tmrControl = nullptr;
-    bool m_loaded = false;
+    bool m_usable = false;
 };

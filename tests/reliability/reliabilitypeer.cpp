@@ -163,7 +163,7 @@ int race(const QStringList &numbers)
         for (const bool entry : {true, false}) {
             VariabalesCompartidas::strNumControl = numCon;
             auto window = std::make_unique<frmDatos>();
-            if (!window->isLoaded())
+            if (!window->isUsable())
                 return fail(QStringLiteral("sin base de datos"));
             window->bringToFront();
             window->findChild<QRadioButton *>(entry ? QStringLiteral("optEntrada") : QStringLiteral("optSalida"))

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     VariabalesCompartidas::strNumControl = args.at(1);
 
     auto *window = new frmDatos();
-    if (!window->isLoaded()) {
+    if (!window->isUsable()) {
         std::printf("sin base de datos\n");
         return 1;
     }

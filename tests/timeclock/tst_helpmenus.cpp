@@ -55,7 +55,7 @@ private Q_SLOTS:
         m_main->startUp();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         m_employee = new frmDatos();
-        QVERIFY(m_employee->isLoaded());
+        QVERIFY(m_employee->isUsable());
         m_employee->bringToFront();
         QVERIFY(QTest::qWaitForWindowExposed(m_employee));
     }

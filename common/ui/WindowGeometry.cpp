@@ -31,7 +31,7 @@ void WindowGeometry::setOuterSize(QWidget *window, const QSize &outer)
                    outer.height() - margins.top() - margins.bottom());
 }
 
-void WindowGeometry::centerOnScreen(QWidget *window)
+void WindowGeometry::centreOnScreen(QWidget *window)
 {
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
