@@ -1,21 +1,14 @@
 #include "frmAyuda.h"
 #include "ui_frmAyuda.h"
 
+#include "HelpTopicWindow.h"
 #include "frmSobre.h"
-#include "frmbusqueda.h"
-#include "frmguia.h"
-#include "frmmenus.h"
-#include "frmquees.h"
-#include "frmregistro.h"
-#include "frmsistema.h"
 
 #include "ui/SingleWindow.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTreeWidgetItem>
-
-#include <functional>
 
 namespace {
 struct HelpNode
@@ -59,21 +52,10 @@ bool isBook(const QString &key)
     return false;
 }
 
-// What a click on a topic opens. Books open nothing.
-const QHash<QString, std::function<void()>> &topicWindows()
+// The topics that have no text of their own yet, and show the credits. Books open nothing.
+bool showsCredits(const QString &key)
 {
-    static const QHash<QString, std::function<void()>> windows = {
-        {QStringLiteral("que_es"), [] { frmquees::showWindow(); }},
-        {QStringLiteral("sistema"), [] { frmsistema::showWindow(); }},
-        {QStringLiteral("guia"), [] { frmguia::showWindow(); }},
-        {QStringLiteral("menus"), [] { frmmenus::showWindow(); }},
-        {QStringLiteral("registro"), [] { frmregistro::showWindow(); }},
-        {QStringLiteral("busqueda"), [] { frmbusqueda::showWindow(); }},
-        {QStringLiteral("licencia"), [] { frmSobre::showWindow(); }},
-        {QStringLiteral("ordenar"), [] { frmSobre::showWindow(); }},
-        {QStringLiteral("preguntas"), [] { frmSobre::showWindow(); }},
-    };
-    return windows;
+    return key == QLatin1String("licencia") || key == QLatin1String("ordenar") || key == QLatin1String("preguntas");
 }
 } // namespace
 
@@ -165,7 +147,7 @@ void frmAyuda::bookCollapsed(QTreeWidgetItem *node)
 
 void frmAyuda::nodeClicked(QTreeWidgetItem *node)
 {
-    const auto open = topicWindows().find(nodeKey(node));
-    if (open != topicWindows().end())
-        open.value()();
+    const QString key = nodeKey(node);
+    if (!HelpTopicWindow::showTopic(key) && showsCredits(key))
+        frmSobre::showWindow();
 }
