@@ -42,23 +42,23 @@ bool start(const QString &program)
 
 frmAbout::frmAbout(QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::frmAbout>())
+    , m_ui(std::make_unique<Ui::frmAbout>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // A fixed dialog border with only a close button; as a dialog it stays off the
     // taskbar, and with no parent Qt centres it on the screen.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui->picIcon->setPixmap(QIcon(QStringLiteral(":/timeclock/help/tikora.png")).pixmap(48, 48));
+    m_ui->picIcon->setPixmap(QIcon(QStringLiteral(":/timeclock/help/tikora.png")).pixmap(48, 48));
 
     setWindowTitle(QStringLiteral("Acerca de ") + programTitle());
-    ui->lblVersion->setText(versionCaption(QStringLiteral(TIKORA_VERSION)));
-    ui->lblTitle->setText(programTitle());
+    m_ui->lblVersion->setText(versionCaption(QStringLiteral(TIKORA_VERSION)));
+    m_ui->lblTitle->setText(programTitle());
 
     // Aceptar is the default button; Esc closes the box as well.
-    connect(ui->cmdOK, &QPushButton::clicked, this, &QWidget::close);
-    connect(ui->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(m_ui->cmdOK, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
 frmAbout::~frmAbout() = default;

@@ -29,5 +29,5 @@ private:
     void cmdSysInfo_Click();
     bool startSysInfo();
 
-    std::unique_ptr<Ui::frmAbout> ui;
+    std::unique_ptr<Ui::frmAbout> m_ui;
 };

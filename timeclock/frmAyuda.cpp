@@ -61,9 +61,9 @@ bool showsCredits(const QString &key)
 
 frmAyuda::frmAyuda(QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::frmAyuda>())
+    , m_ui(std::make_unique<Ui::frmAyuda>())
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Window);
     // Closed for good by "Salir", Esc or the title bar: the next opening starts
     // with the tree hidden again.
@@ -74,22 +74,22 @@ frmAyuda::frmAyuda(QWidget *parent)
     m_imlContenido.insert(QStringLiteral("libroab"), QIcon(QStringLiteral(":/timeclock/help/libroab.png")));
 
     // The instruction text sits on the menu colour, like the menus it explains.
-    QPalette palette = ui->txtDescripcion->palette();
+    QPalette palette = m_ui->txtDescripcion->palette();
     const QColor menuColour = QApplication::palette("QMenu").color(QPalette::Window);
     palette.setColor(QPalette::Base, menuColour);
-    ui->txtDescripcion->setPalette(palette);
+    m_ui->txtDescripcion->setPalette(palette);
 
-    ui->tvwContenido->hide();
+    m_ui->tvwContenido->hide();
     // Only books have children, so only books ever expand.
-    connect(ui->tvwContenido, &QTreeWidget::itemExpanded, this, &frmAyuda::bookExpanded);
-    connect(ui->tvwContenido, &QTreeWidget::itemCollapsed, this, &frmAyuda::bookCollapsed);
-    connect(ui->tvwContenido, &QTreeWidget::itemClicked, this, &frmAyuda::nodeClicked);
+    connect(m_ui->tvwContenido, &QTreeWidget::itemExpanded, this, &frmAyuda::bookExpanded);
+    connect(m_ui->tvwContenido, &QTreeWidget::itemCollapsed, this, &frmAyuda::bookCollapsed);
+    connect(m_ui->tvwContenido, &QTreeWidget::itemClicked, this, &frmAyuda::nodeClicked);
     // Enter on the current node counts as a click, for the keyboard.
-    connect(ui->tvwContenido, &QTreeWidget::itemActivated, this, &frmAyuda::nodeClicked);
+    connect(m_ui->tvwContenido, &QTreeWidget::itemActivated, this, &frmAyuda::nodeClicked);
 
-    connect(ui->cmdContenido, &QPushButton::clicked, this, &frmAyuda::cmdContenido_Click);
+    connect(m_ui->cmdContenido, &QPushButton::clicked, this, &frmAyuda::cmdContenido_Click);
     // "Imprimr..." has no action.
-    connect(ui->cmdSalir, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdSalir, &QPushButton::clicked, this, &QWidget::close);
 }
 
 frmAyuda::~frmAyuda() = default;
@@ -103,9 +103,9 @@ frmAyuda *frmAyuda::showWindow()
 void frmAyuda::cmdContenido_Click()
 {
     // Disabled first, so that the tree is built once per help window.
-    ui->cmdContenido->setEnabled(false);
-    ui->tvwContenido->setVisible(true);
-    ui->txtDescripcion->setPlainText(QStringLiteral(
+    m_ui->cmdContenido->setEnabled(false);
+    m_ui->tvwContenido->setVisible(true);
+    m_ui->txtDescripcion->setPlainText(QStringLiteral(
         "Haga doble click en alguno de los libros, después doble click en el archivo de su "
         "preferencia. También puede hacer click en alguna otra pestaña"));
     for (const HelpNode &node : helpNodes) {
@@ -113,15 +113,15 @@ void frmAyuda::cmdContenido_Click()
                 QString::fromUtf16(node.text), QString::fromUtf16(node.image));
     }
     // The disabled button has lost the focus; the keyboard goes on in the tree.
-    ui->tvwContenido->setCurrentItem(ui->tvwContenido->topLevelItem(0));
-    ui->tvwContenido->setFocus();
+    m_ui->tvwContenido->setCurrentItem(m_ui->tvwContenido->topLevelItem(0));
+    m_ui->tvwContenido->setFocus();
 }
 
 void frmAyuda::addNode(const QString &parentKey, const QString &key, const QString &text,
                        const QString &imageKey)
 {
     QTreeWidgetItem *parent = parentKey.isEmpty() ? nullptr : m_nodes.value(parentKey);
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(ui->tvwContenido);
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_ui->tvwContenido);
     node->setText(0, text);
     node->setData(0, keyRole, key);
     setNodeImage(node, imageKey);

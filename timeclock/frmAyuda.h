@@ -37,7 +37,7 @@ private:
     void bookCollapsed(QTreeWidgetItem *node);
     void nodeClicked(QTreeWidgetItem *node);
 
-    std::unique_ptr<Ui::frmAyuda> ui;
+    std::unique_ptr<Ui::frmAyuda> m_ui;
     QHash<QString, QIcon> m_imlContenido;
     QHash<QString, QTreeWidgetItem *> m_nodes;
 };

@@ -7,10 +7,10 @@
 
 frmSobre::frmSobre(QWidget *parent)
     : FixedTextWindow(parent)
-    , ui(std::make_unique<Ui::frmSobre>())
+    , m_ui(std::make_unique<Ui::frmSobre>())
 {
-    ui->setupUi(this);
-    setCloseButton(ui->cmdAceptar, CloseKeys::EnterOnly);
+    m_ui->setupUi(this);
+    setCloseButton(m_ui->cmdAceptar, CloseKeys::EnterOnly);
 }
 
 frmSobre::~frmSobre() = default;

@@ -22,5 +22,5 @@ public:
     static frmSobre *showWindow();
 
 private:
-    std::unique_ptr<Ui::frmSobre> ui;
+    std::unique_ptr<Ui::frmSobre> m_ui;
 };
