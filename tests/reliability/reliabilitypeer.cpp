@@ -24,8 +24,8 @@
 // Failures of the peer itself print "error <reason>" and end with exit code 1.
 
 #include "RecordVersion.h"
-#include "VariabalesCompartidas.h"
-#include "frmDatos.h"
+#include "employee/frmDatos.h"
+#include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"

@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 #include "SharedDatabaseFolder.h"
-#include "PictureList.h"
+#include "logic/PictureList.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
 #include "platform/Clock.h"

@@ -2,10 +2,10 @@
 #include "TestEnvironment.h"
 
 #include "MDITikora.h"
-#include "VariabalesCompartidas.h"
-#include "frmAyuda.h"
-#include "frmDatos.h"
-#include "frmSobre.h"
+#include "employee/frmDatos.h"
+#include "help/frmAyuda.h"
+#include "help/frmSobre.h"
+#include "logic/VariabalesCompartidas.h"
 
 #include "ui/MessageBox.h"
 

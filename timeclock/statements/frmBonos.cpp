@@ -1,7 +1,7 @@
 #include "frmBonos.h"
 #include "ui_frmBonos.h"
 
-#include "VariabalesCompartidas.h"
+#include "logic/VariabalesCompartidas.h"
 
 frmBonos::frmBonos(QWidget *parent)
     : StatementWindow(parent)

@@ -1,7 +1,7 @@
 #include "frmHorario.h"
 #include "ui_frmHorario.h"
 
-#include "VariabalesCompartidas.h"
+#include "logic/VariabalesCompartidas.h"
 #include "store/Schema.h"
 
 frmHorario::frmHorario(QWidget *parent)

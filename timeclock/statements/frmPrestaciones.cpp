@@ -1,8 +1,8 @@
 #include "frmPrestaciones.h"
 #include "ui_frmPrestaciones.h"
 
-#include "StatementMoney.h"
-#include "VariabalesCompartidas.h"
+#include "logic/StatementMoney.h"
+#include "logic/VariabalesCompartidas.h"
 #include "store/Schema.h"
 
 frmPrestaciones::frmPrestaciones(QWidget *parent)

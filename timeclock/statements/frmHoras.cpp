@@ -1,7 +1,7 @@
 #include "frmHoras.h"
 #include "ui_frmHoras.h"
 
-#include "VariabalesCompartidas.h"
+#include "logic/VariabalesCompartidas.h"
 #include "store/Schema.h"
 
 frmHoras::frmHoras(QWidget *parent)

@@ -2,7 +2,7 @@
 #include "ui_frmTikora.h"
 
 #include "FormFonts.h"
-#include "VariabalesCompartidas.h"
+#include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "security/Password.h"
 #include "store/EmployeeDatabase.h"

@@ -1,8 +1,8 @@
 #include "frmNomina.h"
 #include "ui_frmNomina.h"
 
-#include "StatementMoney.h"
-#include "VariabalesCompartidas.h"
+#include "logic/StatementMoney.h"
+#include "logic/VariabalesCompartidas.h"
 #include "store/Schema.h"
 
 frmNomina::frmNomina(QWidget *parent)
