@@ -34,8 +34,6 @@ frmPortix::frmPortix(QWidget *parent)
     new DefaultKeys(this, m_ui->cmdTransmite);
     attachLine(m_ui->lblRecibe, m_ui->cmdTransmite);
 
-    connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
-    connect(comm1(), &SerialLine::received, this, &frmPortix::Comm1_OnComm);
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.

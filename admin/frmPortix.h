@@ -25,10 +25,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-
-private Q_SLOTS:
-    void cmdTransmite_clicked();
-    void Comm1_OnComm(const QString &received);
+    void cmdTransmite_clicked() override;
+    void Comm1_OnComm(const QString &received) override;
 
 private:
     void reportStoreError();

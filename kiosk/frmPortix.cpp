@@ -24,10 +24,8 @@ frmPortix::frmPortix(QWidget *parent)
     m_ui->txtDisplay->installEventFilter(this);
     m_ui->cmdTransmite->setFocus(Qt::OtherFocusReason);
 
-    connect(m_ui->cmdTransmite, &QPushButton::clicked, this, &frmPortix::cmdTransmite_clicked);
     // Enter in the field sends too, and leaves the focus there.
     connect(m_ui->txtDisplay, &QLineEdit::returnPressed, this, &frmPortix::cmdTransmite_clicked);
-    connect(comm1(), &SerialLine::received, this, &frmPortix::Comm1_OnComm);
     openLine();
 }
 

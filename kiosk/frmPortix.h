@@ -26,10 +26,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private Q_SLOTS:
-    void cmdTransmite_clicked();
-    void Comm1_OnComm(const QString &received);
+    void cmdTransmite_clicked() override;
+    void Comm1_OnComm(const QString &received) override;
 
 private:
     std::unique_ptr<Ui::frmPortix> m_ui;

@@ -22,6 +22,8 @@ void SerialWindow::attachLine(QLabel *received, QPushButton *send)
     m_nothingReceived = received->text();
     m_received = new ElidedLabelText(received);
     WindowGeometry::centreOnScreen(this);
+    connect(send, &QPushButton::clicked, this, &SerialWindow::cmdTransmite_clicked);
+    connect(m_comm1, &SerialLine::received, this, &SerialWindow::Comm1_OnComm);
     connect(m_comm1, &SerialLine::lost, this, &SerialWindow::Comm1_unavailable);
     connect(m_comm1, &SerialLine::reopened, this, &SerialWindow::Comm1_available);
 }

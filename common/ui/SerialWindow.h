@@ -12,6 +12,8 @@ class SerialLine;
 // A window at one end of serial port 1, the kiosk's or the lookup desk's: what
 // arrives shows in a label however long it is, and while the device is away the
 // label says why and the send button is off. The window is centred on the screen.
+// The line goes with the window; it tells the window nothing once the window is
+// being destroyed.
 class SerialWindow : public QWidget
 {
     Q_OBJECT
@@ -25,8 +27,11 @@ protected:
     explicit SerialWindow(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
     // Once the form is set up: the label that shows what arrives, as the form
-    // starts it, and the button that sends.
+    // starts it, and the button that sends (cmdTransmite_clicked).
     void attachLine(QLabel *received, QPushButton *send);
+    // What the window sends, and what it makes of a message that arrived.
+    virtual void cmdTransmite_clicked() = 0;
+    virtual void Comm1_OnComm(const QString &received) = 0;
     // On failure the label says why, and the line keeps trying the device.
     void openLine();
     void showReceived(const QString &text);

@@ -28,25 +28,39 @@ QWidget *openOnce()
 }
 
 template<typename Window>
-QWidget *dispatch(bool open)
+QWidget *findOpen()
 {
-    return open ? openOnce<Window>() : static_cast<QWidget *>(slot<Window>().data());
+    return slot<Window>().data();
 }
 
-QWidget *byName(const QString &name, bool open)
+struct Statement
 {
-    if (name == QLatin1String("frmNomina"))
-        return dispatch<frmNomina>(open);
-    if (name == QLatin1String("frmPrestaciones"))
-        return dispatch<frmPrestaciones>(open);
-    if (name == QLatin1String("frmHoras"))
-        return dispatch<frmHoras>(open);
-    if (name == QLatin1String("frmBonos"))
-        return dispatch<frmBonos>(open);
-    if (name == QLatin1String("frmSanciones"))
-        return dispatch<frmSanciones>(open);
-    if (name == QLatin1String("frmHorario"))
-        return dispatch<frmHorario>(open);
+    const char16_t *name;
+    QWidget *(*open)();
+    QWidget *(*find)();
+};
+
+template<typename Window>
+constexpr Statement statement(const char16_t *name)
+{
+    return {name, openOnce<Window>, findOpen<Window>};
+}
+
+const Statement statements[] = {
+    statement<frmNomina>(u"frmNomina"),
+    statement<frmPrestaciones>(u"frmPrestaciones"),
+    statement<frmHoras>(u"frmHoras"),
+    statement<frmBonos>(u"frmBonos"),
+    statement<frmSanciones>(u"frmSanciones"),
+    statement<frmHorario>(u"frmHorario"),
+};
+
+const Statement *byName(const QString &name)
+{
+    for (const Statement &each : statements) {
+        if (name == QStringView(each.name))
+            return &each;
+    }
     return nullptr;
 }
 
@@ -54,10 +68,12 @@ QWidget *byName(const QString &name, bool open)
 
 QWidget *StatementWindows::open(const QString &windowName)
 {
-    return byName(windowName, true);
+    const Statement *found = byName(windowName);
+    return found ? found->open() : nullptr;
 }
 
 QWidget *StatementWindows::find(const QString &windowName)
 {
-    return byName(windowName, false);
+    const Statement *found = byName(windowName);
+    return found ? found->find() : nullptr;
 }
