@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class QShowEvent;
 class QPushButton;
+class QShowEvent;
 class RecordView;
 class Store;
 
