@@ -8,8 +8,6 @@
 
 #include <QPointer>
 
-#include <memory>
-
 namespace {
 QPointer<frmContrasena> s_contrasena;
 QPointer<frmNumeroControl> s_numeroControl;
@@ -27,41 +25,18 @@ frmNumeroControl *AdminWindows::showNumeroControl()
     return showSingleWindow(s_numeroControl, [] { return new frmNumeroControl; });
 }
 
-namespace {
-// Makes the window when there is none yet; a window that could not open its
-// database has said so and is dropped before anyone sees it.
-template<typename Window>
-bool ensureUsable(QPointer<Window> &slot)
-{
-    if (!slot) {
-        auto window = std::make_unique<Window>();
-        if (!window->isUsable())
-            return false;
-        slot = window.release();
-    }
-    return true;
-}
-
-template<typename Window>
-Window *alreadyMade()
-{
-    return nullptr; // ensureUsable() filled the slot
-}
-} // namespace
-
 frmDatosPersonal *AdminWindows::showDatosPersonal()
 {
-    if (!ensureUsable(s_datosPersonal))
+    const auto make = [] { return new frmDatosPersonal; };
+    if (!makeSingleWindowIfUsable(s_datosPersonal, make))
         return nullptr;
     s_datosPersonal->requestPositioning();
-    return showSingleWindow(s_datosPersonal, alreadyMade<frmDatosPersonal>);
+    return showSingleWindow(s_datosPersonal, make);
 }
 
 frmNuevoEmpleado *AdminWindows::showNuevoEmpleado()
 {
-    if (!ensureUsable(s_nuevoEmpleado))
-        return nullptr;
-    return showSingleWindow(s_nuevoEmpleado, alreadyMade<frmNuevoEmpleado>);
+    return showSingleWindowIfUsable(s_nuevoEmpleado, [] { return new frmNuevoEmpleado; });
 }
 
 frmContrasena *AdminWindows::contrasena()

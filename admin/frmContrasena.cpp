@@ -3,8 +3,8 @@
 
 #include "AdminPassword.h"
 #include "AdminWindows.h"
-#include "WindowKeys.h"
 #include "security/Password.h"
+#include "ui/DefaultKeys.h"
 #include "ui/EndAtOnce.h"
 #include "ui/MessageBox.h"
 
@@ -15,8 +15,7 @@ frmContrasena::frmContrasena(QWidget *parent)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // Esc is no way out of the gate: it is one more press of "Aceptar".
-    WindowKeys::pressOnEnter(this, m_ui->cmdAceptar);
-    WindowKeys::pressOnEscape(this, m_ui->cmdAceptar);
+    new DefaultKeys(this, m_ui->cmdAceptar, m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &frmContrasena::cmdAceptar_clicked);
 }
 

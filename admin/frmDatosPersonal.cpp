@@ -3,13 +3,14 @@
 
 #include "DatosCompartidos.h"
 #include "FieldLabels.h"
-#include "WindowKeys.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/DatabaseWindow.h"
 #include "ui/FieldBindings.h"
+#include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowGeometry.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -30,7 +31,7 @@ frmDatosPersonal::frmDatosPersonal(QWidget *parent)
     m_ui->Text1_2->setObjectName(QStringLiteral("Text1(2)"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption + DatosCompartidos::strNumControl);
-    WindowKeys::pressOnEnter(this, m_ui->cmdAceptar);
+    new DefaultKeys(this, m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::close);
 
     m_store = DatabaseWindow::open(this);
@@ -99,7 +100,7 @@ void frmDatosPersonal::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        WindowKeys::centreOnScreen(this);
+        WindowGeometry::centreOnScreen(this);
     }
 }
 

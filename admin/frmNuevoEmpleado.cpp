@@ -2,13 +2,14 @@
 #include "ui_frmNuevoEmpleado.h"
 
 #include "FieldLabels.h"
-#include "WindowKeys.h"
 #include "security/Password.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/DatabaseWindow.h"
+#include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowGeometry.h"
 
 namespace {
 const QString numCon = QStringLiteral("NumCon");
@@ -21,7 +22,7 @@ frmNuevoEmpleado::frmNuevoEmpleado(QWidget *parent)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    WindowKeys::pressOnEnter(this, m_ui->Command1);
+    new DefaultKeys(this, m_ui->Command1);
     connect(m_ui->Command1, &QPushButton::clicked, this, &frmNuevoEmpleado::Command1_clicked);
 
     m_store = DatabaseWindow::open(this);
@@ -45,7 +46,7 @@ void frmNuevoEmpleado::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        WindowKeys::centreOnScreen(this);
+        WindowGeometry::centreOnScreen(this);
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "AdminWindows.h"
 #include "DatosCompartidos.h"
-#include "WindowKeys.h"
+#include "ui/DefaultKeys.h"
 
 frmNumeroControl::frmNumeroControl(QWidget *parent)
     : QWidget(parent)
@@ -11,7 +11,7 @@ frmNumeroControl::frmNumeroControl(QWidget *parent)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    WindowKeys::pressOnEnter(this, m_ui->cmdMostrar);
+    new DefaultKeys(this, m_ui->cmdMostrar);
     connect(m_ui->cmdMostrar, &QPushButton::clicked, this, &frmNumeroControl::cmdMostrar_clicked);
     connect(m_ui->cmdAgregar, &QPushButton::clicked, this, &frmNumeroControl::cmdAgregar_clicked);
 }

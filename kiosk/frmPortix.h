@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "ui/SerialWindow.h"
 
 #include <memory>
-
-class ElidedLabelText;
-class SerialLine;
 
 // The program's own namespace: Administrador has a window of the same name, the
 // lookup desk at the other end of the line, and the two meet in one process in
@@ -20,7 +16,7 @@ class frmPortix;
 // The kiosk: an employee types the full name, the window sends it over serial
 // port 1 one character per write, and shows what comes back, the control number
 // the desk sends.
-class frmPortix : public QWidget
+class frmPortix : public SerialWindow
 {
     Q_OBJECT
 
@@ -28,22 +24,13 @@ public:
     explicit frmPortix(QWidget *parent = nullptr);
     ~frmPortix() override;
 
-    SerialLine *comm1() const { return m_comm1; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private Q_SLOTS:
-    void cmdTransmite_clicked();
-    void Comm1_OnComm(const QString &received);
-    void Comm1_unavailable(const QString &message);
-    void Comm1_available();
+    void cmdTransmite_clicked() override;
+    void Comm1_OnComm(const QString &received) override;
 
 private:
     std::unique_ptr<Ui::frmPortix> m_ui;
-    SerialLine *m_comm1 = nullptr;
-    QString m_nothingReceived; // the label as the form starts it
-    ElidedLabelText *m_received = nullptr; // what lblRecibe shows, however long
 };
 
 } // namespace Portix

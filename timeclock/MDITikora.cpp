@@ -2,13 +2,14 @@
 #include "ui_MDITikora.h"
 
 #include "ActivationWatcher.h"
-#include "WindowGeometry.h"
-#include "frmAbout.h"
-#include "frmAyuda.h"
-#include "frmDatos.h"
-#include "frmSobre.h"
-#include "frmTikora.h"
+#include "employee/frmDatos.h"
+#include "employee/frmTikora.h"
+#include "help/frmAbout.h"
+#include "help/frmAyuda.h"
+#include "help/frmSobre.h"
 #include "ui/EndAtOnce.h"
+#include "ui/SingleWindow.h"
+#include "ui/WindowGeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,7 +103,7 @@ void MDITikora::openSignIn()
     }
 
     auto *form = new frmTikora(m_ui->mdiArea);
-    if (!form->isLoaded()) {
+    if (!form->isUsable()) {
         // The window could not reach the database and has said so; it is not used.
         delete form;
         return;
@@ -131,12 +132,9 @@ void MDITikora::openSignIn()
 void MDITikora::openEmployeeWindow()
 {
     if (!m_employee) {
-        auto *window = new frmDatos();
-        if (!window->isLoaded()) {
-            delete window;
+        frmDatos *window = makeSingleWindowIfUsable(m_employee, [] { return new frmDatos(); });
+        if (!window)
             return;
-        }
-        m_employee = window;
         m_watcher->setReturnWindow(window);
         connect(window, &frmDatos::signInRequested, this, &MDITikora::openSignIn);
         connect(window, &frmDatos::unloading, this, [this, window] {

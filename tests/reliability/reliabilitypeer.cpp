@@ -24,8 +24,8 @@
 // Failures of the peer itself print "error <reason>" and end with exit code 1.
 
 #include "RecordVersion.h"
-#include "VariabalesCompartidas.h"
-#include "frmDatos.h"
+#include "employee/frmDatos.h"
+#include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
@@ -166,7 +166,7 @@ int race(const QStringList &numbers)
         for (const bool entry : {true, false}) {
             VariabalesCompartidas::strNumControl = numCon;
             auto window = std::make_unique<frmDatos>();
-            if (!window->isLoaded())
+            if (!window->isUsable())
                 return fail(QStringLiteral("sin base de datos"));
             window->bringToFront();
             window->findChild<QRadioButton *>(entry ? QStringLiteral("optEntrada") : QStringLiteral("optSalida"))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "MDITikora.h"
-#include "VariabalesCompartidas.h"
-#include "frmDatos.h"
-#include "frmTikora.h"
+#include "employee/frmDatos.h"
+#include "employee/frmTikora.h"
+#include "logic/VariabalesCompartidas.h"
 
 #include <QAction>
 #include <QLineEdit>

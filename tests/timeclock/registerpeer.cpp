@@ -3,8 +3,8 @@
 // waits for a line on its input, presses "Registrar" and prints what happened:
 // "registrado", or the text of the message box that came up.
 
-#include "VariabalesCompartidas.h"
-#include "frmDatos.h"
+#include "employee/frmDatos.h"
+#include "logic/VariabalesCompartidas.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     VariabalesCompartidas::strNumControl = args.at(1);
 
     auto *window = new frmDatos();
-    if (!window->isLoaded()) {
+    if (!window->isUsable()) {
         std::printf("sin base de datos\n");
         return 1;
     }

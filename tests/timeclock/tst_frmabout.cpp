@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "frmAbout.h"
-#include "frmSobre.h"
+#include "help/frmAbout.h"
+#include "help/frmSobre.h"
 
 #include "ui/MessageBox.h"
 

@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 
-#include "frmAyuda.h"
-#include "frmSobre.h"
+#include "help/frmAyuda.h"
+#include "help/frmSobre.h"
 
 #include "ui/MessageBox.h"
 

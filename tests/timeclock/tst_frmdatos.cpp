@@ -1,6 +1,6 @@
 #include "DatabaseFixture.h"
 #include "SharedDatabaseFolder.h"
-#include "PictureList.h"
+#include "logic/PictureList.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
 #include "platform/Clock.h"
@@ -210,7 +210,7 @@ void TestFrmDatos::dateAndTimeAreThereFromTheStart()
 {
     VariabalesCompartidas::strNumControl = QStringLiteral("E01");
     frmDatos window; // loaded, not yet shown, and no tick yet
-    QVERIFY(window.isLoaded());
+    QVERIFY(window.isUsable());
     QCOMPARE(edit(&window, QStringLiteral("txtFecha"))->text(), RegionalFormat::shortDate(morning.date()));
     QCOMPARE(control<QLabel>(&window, QStringLiteral("lblTiempo"))->text(),
              RegionalFormat::longTime(morning.time()));
@@ -627,7 +627,7 @@ void TestFrmDatos::databaseThatCannotBeOpened()
     DatabaseFixture::removeFiles();
     VariabalesCompartidas::strNumControl = QStringLiteral("E01");
     frmDatos window;
-    QVERIFY(!window.isLoaded());
+    QVERIFY(!window.isUsable());
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().text.contains(QStringLiteral("tikora-db init")));

@@ -2,10 +2,10 @@
 #include "TestEnvironment.h"
 
 #include "MDITikora.h"
-#include "VariabalesCompartidas.h"
-#include "frmAyuda.h"
-#include "frmDatos.h"
-#include "frmSobre.h"
+#include "employee/frmDatos.h"
+#include "help/frmAyuda.h"
+#include "help/frmSobre.h"
+#include "logic/VariabalesCompartidas.h"
 
 #include "ui/MessageBox.h"
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         m_main->startUp();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         m_employee = new frmDatos();
-        QVERIFY(m_employee->isLoaded());
+        QVERIFY(m_employee->isUsable());
         m_employee->bringToFront();
         QVERIFY(QTest::qWaitForWindowExposed(m_employee));
     }

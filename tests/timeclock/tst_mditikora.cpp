@@ -1,5 +1,5 @@
 #include "DatabaseFixture.h"
-#include "StatementWindows.h"
+#include "statements/StatementWindows.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
 #include "store/EmployeeDatabase.h"

@@ -1,4 +1,4 @@
-#include "StatementMoney.h"
+#include "logic/StatementMoney.h"
 #include "TestEnvironment.h"
 
 #include <QTest>

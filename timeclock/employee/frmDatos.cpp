@@ -1,0 +1,232 @@
+#include "frmDatos.h"
+#include "ui_frmDatos.h"
+
+#include "help/frmAbout.h"
+#include "help/frmAyuda.h"
+#include "help/frmSobre.h"
+#include "logic/PictureList.h"
+#include "logic/VariabalesCompartidas.h"
+#include "platform/Clock.h"
+#include "statements/StatementWindows.h"
+#include "store/RecordView.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+#include "text/RegionalFormat.h"
+#include "ui/DatabaseWindow.h"
+#include "ui/FieldBindings.h"
+#include "ui/DefaultKeys.h"
+#include "ui/MessageBox.h"
+#include "ui/OncePerActivation.h"
+#include "ui/ReadableGreyed.h"
+#include "ui/WindowGeometry.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace {
+const QString fieldNumCon = QStringLiteral("NumCon");
+} // namespace
+
+frmDatos::frmDatos(QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::frmDatos>())
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    nameControlArrays();
+    connectMenus();
+    ReadableGreyed::applyToFields(this);
+    new DefaultKeys(this, m_ui->cmdRegistrar, m_ui->cmdSalir, DefaultKeys::FocusedButton::TakesEnter);
+    // The refresh belongs to each activation, and to each time our own code
+    // brings the window to the front (bringToFront).
+    m_refresh = new OncePerActivation(this, [this] { showSignedInEmployee(); });
+
+    connect(m_ui->cmdRegistrar, &QPushButton::clicked, this, &frmDatos::registerAttendance);
+    connect(m_ui->cmdSalir, &QPushButton::clicked, this, &QWidget::close);
+    // Every change of the shown name, refreshes of the record view included,
+    // is the name the other windows show.
+    connect(m_ui->txtNombre, &QLineEdit::textChanged, this,
+            [](const QString &text) { VariabalesCompartidas::strNombre = text; });
+
+    m_tmrTiempo = new QTimer(this);
+    m_tmrTiempo->setObjectName(QStringLiteral("tmrTiempo"));
+    m_tmrTiempo->setInterval(1000);
+    connect(m_tmrTiempo, &QTimer::timeout, this, &frmDatos::showClock);
+
+    // Loading.
+    WindowGeometry::setOuterSize(this, outerSize());
+    WindowGeometry::centreOnScreen(this);
+    // Filled now rather than at the first tick, so that no registration can take
+    // an empty date.
+    showClock();
+
+    m_store = DatabaseWindow::open(this);
+    if (!m_store || !openViews())
+        return;
+    m_tmrTiempo->start();
+    m_usable = true;
+}
+
+frmDatos::~frmDatos() = default;
+
+QSize frmDatos::outerSize()
+{
+    return WindowGeometry::fromTwips(7575, 6045);
+}
+
+void frmDatos::nameControlArrays()
+{
+    // Designer names become C++ identifiers; these controls keep their indexed names.
+    m_ui->lblClave_0->setObjectName(QStringLiteral("lblClave(0)"));
+    m_ui->lblNombre_1->setObjectName(QStringLiteral("lblNombre(1)"));
+    m_ui->lblPuesto_2->setObjectName(QStringLiteral("lblPuesto(2)"));
+    m_ui->lblHorario_3->setObjectName(QStringLiteral("lblHorario(3)"));
+    m_ui->txtHorario_0->setObjectName(QStringLiteral("txtHorario(0)"));
+    m_ui->txtHorario_1->setObjectName(QStringLiteral("txtHorario(1)"));
+}
+
+void frmDatos::connectMenus()
+{
+    const auto statement = [this](QAction *item, const QString &windowName) {
+        connect(item, &QAction::triggered, this, [this, windowName] { openStatement(windowName); });
+    };
+    statement(m_ui->mnuNomina, QStringLiteral("frmNomina"));
+    statement(m_ui->mnuPrestaciones, QStringLiteral("frmPrestaciones"));
+    statement(m_ui->mnuNormal, QStringLiteral("frmHorario"));
+    statement(m_ui->mnuExtras, QStringLiteral("frmHoras"));
+    statement(m_ui->mnuBonos, QStringLiteral("frmBonos"));
+    statement(m_ui->mnuSanciones, QStringLiteral("frmSanciones"));
+    // "Imprimir" (Ctrl+P) has never printed anything; its shortcut is taken and does nothing.
+    connect(m_ui->mnuSalir, &QAction::triggered, this, &frmDatos::leaveForSignIn);
+    // The help and the informational windows are the program's, shared with the main window.
+    connect(m_ui->mnuComo, &QAction::triggered, this, [] { frmAyuda::showWindow(); });
+    connect(m_ui->mnuAutor, &QAction::triggered, this, [] { frmSobre::showWindow(); });
+    connect(m_ui->mnuAbout, &QAction::triggered, this, [] { frmAbout::showWindow(); });
+}
+
+void frmDatos::openStatement(const QString &windowName)
+{
+    // Each exists once in the program and comes up in front of this window.
+    StatementWindows::open(windowName);
+}
+
+bool frmDatos::openViews()
+{
+    // The window shows the record and never writes into it: the view is read-only,
+    // so that emptying the fields for an unknown control number can never reach
+    // the record the view stays on.
+    m_datDatos = new RecordView(Schema::datos(), RecordView::Access::ReadOnly, this);
+    m_datDatos->setObjectName(QStringLiteral("datDatos"));
+    m_datRegistro = new RecordView(Schema::registroEntradas(), RecordView::Access::ReadWrite, this);
+    m_datRegistro->setObjectName(QStringLiteral("datRegistro"));
+    m_datRegistroSalida = new RecordView(Schema::registroSalidas(), RecordView::Access::ReadWrite, this);
+    m_datRegistroSalida->setObjectName(QStringLiteral("datRegistroSalida"));
+
+    auto *datosFields = new FieldBindings(m_datDatos, this);
+    datosFields->bind(m_ui->txtNombre, QStringLiteral("Nombre"));
+    datosFields->bind(m_ui->txtPuesto, QStringLiteral("Puesto"));
+    datosFields->bind(m_ui->txtHorario_0, QStringLiteral("HoraEntrada"));
+    datosFields->bind(m_ui->txtHorario_1, QStringLiteral("HoraSalida"));
+
+    return DatabaseWindow::openViews(this, m_store.get(), {m_datDatos, m_datRegistro, m_datRegistroSalida});
+}
+
+void frmDatos::showClock()
+{
+    const QDateTime now = Clock::now();
+    m_ui->lblTiempo->setText(RegionalFormat::longTime(now.time()));
+    m_ui->txtFecha->setText(RegionalFormat::shortDate(now.date()));
+}
+
+void frmDatos::showSignedInEmployee()
+{
+    if (!m_usable)
+        return;
+    const QString numControl = VariabalesCompartidas::strNumControl;
+    const bool found = m_datDatos->FindFirst(fieldNumCon, numControl) && !m_datDatos->NoMatch();
+    if (!found) {
+        // Never another employee's data: the view stays on whatever record it was.
+        for (QLineEdit *field : {m_ui->txtNombre, m_ui->txtPuesto, m_ui->txtHorario_0, m_ui->txtHorario_1})
+            field->clear();
+    }
+    m_ui->txtClave->setText(numControl);
+    const QPixmap photo = found
+        ? PictureList::photo(PictureList::numberFromText(m_datDatos->Fields(QStringLiteral("Foto"))))
+        : QPixmap();
+    if (photo.isNull())
+        m_ui->picFotos->clear();
+    else
+        m_ui->picFotos->setPixmap(photo);
+}
+
+void frmDatos::bringToFront()
+{
+    const bool wasShown = isVisible();
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    if (wasShown)
+        m_refresh->runNow();
+}
+
+void frmDatos::registerAttendance()
+{
+    const bool entry = m_ui->optEntrada->isChecked();
+    if (!entry && !m_ui->optSalida->isChecked())
+        return;
+    QLineEdit *timeField = entry ? m_ui->txtEntrada : m_ui->txtSalida;
+    RecordView *view = entry ? m_datRegistro : m_datRegistroSalida;
+    const QString timeFieldName = entry ? QStringLiteral("HoraEntrada") : QStringLiteral("HoraSalida");
+
+    timeField->setText(RegionalFormat::longTime(Clock::now().time()));
+    m_ui->cmdRegistrar->setEnabled(false);
+
+    view->AddNew();
+    const bool stored = view->setField(fieldNumCon, VariabalesCompartidas::strNumControl)
+        && view->setField(QStringLiteral("Fecha"), m_ui->txtFecha->text())
+        && view->setField(timeFieldName, timeField->text()) && view->Update();
+    if (stored)
+        return;
+    const StoreError &error = view->lastError();
+    if (!error.duplicate) {
+        // Only a second registration of the day is "already registered". Anything
+        // else (the database out of reach, a full or failing disk, a lock held too
+        // long) left nothing on file, and the message would send the employee away
+        // unregistered. The time is taken back and the button given back, for
+        // another try.
+        timeField->clear();
+        m_ui->cmdRegistrar->setEnabled(true);
+        const QString what = error.unavailable
+            ? QStringLiteral("No se pudo registrar: no hay conexión con la base de datos.")
+            : error.refused ? QStringLiteral("No se pudo registrar: no hay permiso para escribir en la base de datos.")
+                            : QStringLiteral("No se pudo registrar: la base de datos no aceptó la registración.");
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!!!"),
+                         QStringLiteral("%1\nLa registración no se guardó; inténtelo de nuevo.\n\n%2")
+                             .arg(what, error.message()));
+        return;
+    }
+    MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Error!!!"),
+                     QStringLiteral("Ya se registro"));
+}
+
+void frmDatos::leaveForSignIn()
+{
+    hide();
+    Q_EMIT signInRequested();
+}
+
+void frmDatos::closeEvent(QCloseEvent *event)
+{
+    m_tmrTiempo->stop();
+    // No field of this window can be changed, so closing the views writes nothing;
+    // a registration that was refused is dropped with its view.
+    for (RecordView *view : {m_datDatos, m_datRegistro, m_datRegistroSalida}) {
+        if (view)
+            view->close();
+    }
+    Q_EMIT unloading();
+    event->accept();
+}
