@@ -2,6 +2,7 @@
 
 namespace {
 QDateTime s_fixed;
+std::chrono::milliseconds s_advanced{0};
 }
 
 QDateTime Clock::now()
@@ -9,12 +10,35 @@ QDateTime Clock::now()
     return s_fixed.isValid() ? s_fixed : QDateTime::currentDateTime();
 }
 
+qint64 Clock::steadyMs()
+{
+    const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+    return (real + s_advanced).count();
+}
+
 void Clock::setFixed(const QDateTime &moment)
 {
     s_fixed = moment;
 }
 
+void Clock::advance(std::chrono::milliseconds by)
+{
+    Q_ASSERT(by.count() >= 0);
+    s_advanced += by;
+    if (s_fixed.isValid())
+        s_fixed = s_fixed.addMSecs(by.count());
+    Q_EMIT instance()->moved();
+}
+
 void Clock::reset()
 {
     s_fixed = QDateTime();
+}
+
+Clock *Clock::instance()
+{
+    // Never destroyed: it outlives every object connected to it, the application's too.
+    static Clock *const clock = new Clock;
+    return clock;
 }
