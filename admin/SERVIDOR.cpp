@@ -1,6 +1,7 @@
 #include "SERVIDOR.h"
 #include "ui_SERVIDOR.h"
 
+#include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
@@ -84,6 +85,10 @@ SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
 
     m_idleTimer->setSingleShot(true);
     connect(m_idleTimer, &QTimer::timeout, this, &SERVIDOR::idleTimeout);
+    connect(Clock::instance(), &Clock::moved, this, [this] {
+        if (m_idleTimer->isActive())
+            idleTimeout();
+    });
 
     // One client at a time: a second one waits in no queue.
     m_server->setMaxPendingConnections(1);
@@ -167,7 +172,7 @@ void SERVIDOR::startIdleLimit()
     // millisecond still counts, so that no small value turns into never.
     m_idleMs = int(std::min(std::ceil(limit.seconds * 1000), double(INT_MAX)));
     m_idleSeconds = limit.seconds;
-    m_lastHeard.start();
+    m_lastHeardMs = Clock::steadyMs();
     m_idleTimer->start(m_idleMs);
 }
 
@@ -176,7 +181,7 @@ void SERVIDOR::idleTimeout()
     // The timer is not moved at every request, which would rearm it thousands of
     // times a second for a busy client; it wakes at the limit and looks when the
     // client was last heard.
-    const qint64 silentMs = m_lastHeard.elapsed();
+    const qint64 silentMs = Clock::steadyMs() - m_lastHeardMs;
     if (silentMs < m_idleMs) {
         m_idleTimer->start(int(m_idleMs - silentMs));
         return;
@@ -191,7 +196,7 @@ void SERVIDOR::answerRequest()
     if (!m_client)
         return;
     // Even the dropped rest of a request shows that the client is still there.
-    m_lastHeard.start();
+    m_lastHeardMs = Clock::steadyMs();
     const std::optional<ArrivalReader::Arrival> arrival = m_reader->read();
     if (!arrival)
         return;

@@ -3,7 +3,6 @@
 #include "comm/ArrivalReader.h"
 #include "comm/QueryPort.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QWidget>
@@ -75,7 +74,7 @@ private:
     QPointer<QTcpSocket> m_client;
     std::optional<ArrivalReader> m_reader;
     QTimer *m_idleTimer = nullptr;
-    QElapsedTimer m_lastHeard;
+    qint64 m_lastHeardMs = 0; // Clock::steadyMs()
     int m_idleMs = 0;
     double m_idleSeconds = 0;
     quint16 m_port;

@@ -6,6 +6,7 @@
 #include "comm/ArrivalReader.h"
 #include "store/Store.h"
 #include "mdiAdministrador.h"
+#include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
 #include "text/Windows1252.h"
 #include "ui/LogList.h"
@@ -81,6 +82,13 @@ private:
 };
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Moved on the clock at once; the margin is for the real time the test takes, which the
+// server's timer counts as well.
+constexpr std::chrono::milliseconds justUnderTheDefaultIdleLimit =
+    std::chrono::seconds(SERVIDOR::defaultIdleSeconds) - 10s;
 
 template<typename Predicate>
 bool waitUntil(Predicate done, int timeoutMs = 10000)
@@ -430,7 +438,7 @@ void TestServidor::clientThatSendsNothingIsServedUntilItLeaves()
     QVERIFY(silent);
     // No greeting, no keep-alive, no time-out.
     QCOMPARE(drain(*silent), QByteArray());
-    QTest::qWait(500);
+    Clock::advance(justUnderTheDefaultIdleLimit);
     QVERIFY(m_window->isServing());
     QCOMPARE(logLines(), (QStringList{waiting, accepted}));
 
@@ -655,7 +663,7 @@ void TestServidor::idleLimit()
     QVERIFY(peer);
     const QStringList opening = QStringList{waiting, accepted} + saidAtAccept;
     if (!closes) {
-        QTest::qWait(1500);
+        Clock::advance(justUnderTheDefaultIdleLimit);
         QVERIFY(m_window->isServing());
         QCOMPARE(logLines(), opening);
         peer->write("A001");
@@ -688,7 +696,7 @@ void TestServidor::clientThatKeepsSendingIsNotClosed()
     for (int i = 0; i < 30; ++i) {
         peer->write("A001");
         QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
-        QTest::qWait(100);
+        Clock::advance(100ms);
     }
     QVERIFY(m_window->isServing());
     QVERIFY(!logLines().join(QLatin1Char('\n')).contains(idlePrefix));

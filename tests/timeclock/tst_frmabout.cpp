@@ -75,6 +75,14 @@ void pressKey(QWidget *window, Qt::Key key)
     QWidget *target = window->focusWidget() ? window->focusWidget() : window;
     QTest::keyClick(target, key);
 }
+
+// Whatever a key set going has run, a window it closed included: a closed window
+// deletes itself later, and this is that later.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 class TestFrmAbout : public QObject
@@ -259,11 +267,12 @@ private Q_SLOTS:
 
         // Esc is not its cancel key; Enter presses "Aceptar".
         pressKey(credits, Qt::Key_Escape);
-        QTest::qWait(50);
+        settle();
         QVERIFY(credits);
         QVERIFY(credits->isVisible());
         pressKey(credits, Qt::Key_Return);
-        QTRY_VERIFY(credits.isNull());
+        settle();
+        QVERIFY(credits.isNull());
     }
 
     void creditsAcceptButton()
