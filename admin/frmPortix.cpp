@@ -3,10 +3,10 @@
 
 #include "WindowKeys.h"
 #include "comm/SerialLine.h"
+#include "employees/NameLookup.h"
 #include "ui/ElidedLabelText.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
-#include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
 
@@ -14,9 +14,6 @@
 #include <QPalette>
 
 namespace {
-
-const QString nombreField = QStringLiteral("Nombre");
-const QString numeroControlField = QStringLiteral("NúmeroControl");
 
 void setTextColour(QWidget *widget, const QColor &colour)
 {
@@ -54,8 +51,9 @@ frmPortix::frmPortix(QWidget *parent)
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.
-    Data1 = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
-    Data1->bind(m_ui->txtDisplay, numeroControlField);
+    m_lookup = new NameLookup(this);
+    Data1 = m_lookup->view();
+    Data1->bind(m_ui->txtDisplay, NameLookup::numberField());
     m_store = EmployeeDatabase::openForWindow(this);
     if (m_store)
         EmployeeDatabase::openViewsForWindow(this, m_store.get(), {Data1});
@@ -89,7 +87,7 @@ void frmPortix::Comm1_OnComm(const QString &received)
     if (!Data1->isOpen())
         return;
     // A name nobody has leaves the number of the employee found before.
-    if (!Data1->FindFirst(nombreField, received))
+    if (!m_lookup->find(received))
         reportStoreError();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QCloseEvent;
+class NameLookup;
 class RecordView;
 class ElidedLabelText;
 class SerialLine;
@@ -42,7 +43,8 @@ private:
 
     std::unique_ptr<Ui::frmPortix> m_ui;
     std::unique_ptr<Store> m_store;
-    RecordView *Data1 = nullptr;
+    NameLookup *m_lookup = nullptr;
+    RecordView *Data1 = nullptr; // the lookup's
     SerialLine *m_comm1 = nullptr;
     QString m_nothingReceived; // the label as the form starts it
     ElidedLabelText *m_received = nullptr; // what lblRecibe shows, however long

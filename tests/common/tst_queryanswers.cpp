@@ -181,7 +181,7 @@ void TestQueryService::lookupThatFailsSendsNothing()
     QVERIFY(peer);
 
     QSqlQuery query(m_db->store().connection());
-    QVERIFY(query.exec(QStringLiteral("ALTER TABLE tbDatos RENAME TO tbDatosAparte")));
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE \"tbDatos\" RENAME TO \"tbDatosAparte\"")));
     peer->write("A001");
     QVERIFY(waitUntil([&] { return log.lines().size() == 4; }));
     QCOMPARE(log.lines().at(2), QStringLiteral("Numero de control:A001"));
@@ -194,7 +194,7 @@ void TestQueryService::lookupThatFailsSendsNothing()
 void TestQueryService::tableThatCannotBeReadListensNot()
 {
     QSqlQuery query(m_db->store().connection());
-    QVERIFY(query.exec(QStringLiteral("ALTER TABLE tbDatos RENAME TO tbDatosAparte")));
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE \"tbDatos\" RENAME TO \"tbDatosAparte\"")));
 
     QueryService service(&m_db->store(), 0);
     QSignalSpy logged(&service, &QueryService::logged);
