@@ -1,6 +1,8 @@
 // The query service without a window: real TCP on loopback, a real database, and
 // the lines it reports as the server's log shows them.
 #include "DatabaseFixture.h"
+#include "RawClient.h"
+#include "TestBackend.h"
 #include "TestEnvironment.h"
 
 #include "comm/QueryService.h"
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void answers();
     void oneClientAtATime();
     void idleClientIsClosed();
+    void clientThatLeavesAnswersUnreadIsClosed();
     void lookupThatFailsSendsNothing();
     void tableThatCannotBeReadListensNot();
     void stopEndsTheClientAndTheListening();
@@ -170,6 +173,36 @@ void TestQueryService::idleClientIsClosed()
     QCOMPARE(log.lines().at(2), QStringLiteral("[El cliente no envió nada en %1 segundos: se cierra la conexión]")
                                     .arg(QLocale().toString(0.2)));
     QCOMPARE(log.lines().mid(3), (QStringList{gone, waiting}));
+}
+
+void TestQueryService::clientThatLeavesAnswersUnreadIsClosed()
+{
+    if (TestBackend::isPostgres())
+        QSKIP("the server's index on Nombre holds no name this long; the bound is the connection's, not the store's");
+    // Long answers, so that a few fill what the system holds for the connection.
+    const QString longName(256 * 1024, QLatin1Char('x'));
+    m_db->addEmployee(QStringLiteral("L01"), longName, QString());
+    QueryService service(&m_db->store(), 0);
+    ServiceLog log(&service);
+    service.start();
+    RawClient client(service.port(), 4096);
+    QVERIFY(client.isConnected());
+    QVERIFY(waitUntil([&] { return service.isServing(); }));
+
+    const QString asked = QStringLiteral("Numero de control:L01");
+    const QString unread = QStringLiteral("[El cliente no lee las respuestas: se cierra la conexión]");
+    // Past the bound within some 25 MiB of answers.
+    const int requests = 100;
+    int sent = 0;
+    for (; sent < requests && !log.lines().contains(unread); ++sent) {
+        QVERIFY(client.send("L01"));
+        QVERIFY(waitUntil([&] { return log.lines().count(asked) == sent + 1; }));
+    }
+    QVERIFY2(sent < requests, "never closed");
+    // Closed after more than the bound was waiting, and not before.
+    QVERIFY(qint64(sent - 1) * longName.size() > QueryService::unsentBytes);
+    QCOMPARE(log.lines().mid(log.lines().size() - 4), (QStringList{asked, unread, gone, waiting}));
+    QVERIFY(service.isListening());
 }
 
 void TestQueryService::lookupThatFailsSendsNothing()
