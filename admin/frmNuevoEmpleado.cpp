@@ -44,13 +44,8 @@ void frmNuevoEmpleado::showEvent(QShowEvent *event)
 
 void frmNuevoEmpleado::Command1_clicked()
 {
-    using Input = NewEmployee::Input;
     NewEmployee::Form form;
-    for (Input input : {Input::NumCon,       Input::Contrasena,   Input::HoraEntrada, Input::Nombre,
-                        Input::Puesto,       Input::Departamento, Input::Domicilio,   Input::TelefonoPart,
-                        Input::TelefonoCel,  Input::HoraSalida,   Input::DeDia,       Input::ADia,
-                        Input::NumSeguro,    Input::Foto,         Input::Sueldo,      Input::Cafeteria,
-                        Input::Fondo,        Input::Afore,        Input::Vales,       Input::Seguro}) {
+    for (NewEmployee::Input input : NewEmployee::inputs()) {
         QLineEdit *edit = editFor(input);
         form.insert(input, {edit->text(), FieldLabels::describe(edit)});
     }

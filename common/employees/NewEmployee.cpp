@@ -23,6 +23,14 @@ NewEmployee::NewEmployee(QObject *parent)
     m_nomina->setObjectName(QStringLiteral("datNomina"));
 }
 
+QList<NewEmployee::Input> NewEmployee::inputs()
+{
+    QList<Input> all;
+    for (int i = int(Input::NumCon); i <= int(Input::Seguro); ++i)
+        all.append(Input(i));
+    return all;
+}
+
 QString NewEmployee::storedMessage()
 {
     return QStringLiteral("¡Datos almacenados!");

@@ -46,6 +46,8 @@ public:
         QString label; // how a message names the field
     };
     using Form = QHash<Input, Entry>;
+    // Every field, in the form's order.
+    static QList<Input> inputs();
 
     struct Result
     {

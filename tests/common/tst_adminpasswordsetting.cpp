@@ -155,7 +155,8 @@ void TestAdminPasswordSetting::whyNothingToCompareWith_data()
     QTest::newRow("the user's, written by hand")
         << int(Origin::User) << QStringLiteral("secreto") << AdminPasswordSetting::notSetMessage();
     QTest::newRow("the machine's, written by hand")
-        << int(Origin::MachineWide) << QStringLiteral("secreto") << AdminPasswordSetting::machineWideNotSetMessage(file);
+        << int(Origin::MachineWide) << QStringLiteral("secreto")
+        << AdminPasswordSetting::machineWideNotSetMessage(file);
     QTest::newRow("the machine's file unreadable")
         << int(Origin::MachineWideUnreadable) << QString() << AdminPasswordSetting::unreadableMessage(file);
 }

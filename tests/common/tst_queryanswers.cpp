@@ -218,7 +218,8 @@ void TestQueryService::lookupThatFailsSendsNothing()
     peer->write("A001");
     QVERIFY(waitUntil([&] { return log.lines().size() == 4; }));
     QCOMPARE(log.lines().at(2), QStringLiteral("Numero de control:A001"));
-    QVERIFY2(log.lines().at(3).startsWith(QStringLiteral("[Error de la base de datos: ")), qPrintable(log.lines().at(3)));
+    QVERIFY2(log.lines().at(3).startsWith(QStringLiteral("[Error de la base de datos: ")),
+             qPrintable(log.lines().at(3)));
     QTest::qWait(200);
     QCOMPARE(peer->readAll(), QByteArray());
     QVERIFY(service.isServing());

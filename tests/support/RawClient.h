@@ -27,7 +27,10 @@ public:
     ~RawClient() { ::close(m_fd); }
 
     bool isConnected() const { return m_connected; }
-    bool send(const QByteArray &bytes) { return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size(); }
+    bool send(const QByteArray &bytes)
+    {
+        return ::send(m_fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
     QByteArray receive()
     {
         QByteArray got;
