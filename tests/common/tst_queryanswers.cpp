@@ -220,9 +220,19 @@ void TestQueryService::lookupThatFailsSendsNothing()
     QCOMPARE(log.lines().at(2), QStringLiteral("Numero de control:A001"));
     QVERIFY2(log.lines().at(3).startsWith(QStringLiteral("[Error de la base de datos: ")),
              qPrintable(log.lines().at(3)));
-    QTest::qWait(200);
-    QCOMPARE(peer->readAll(), QByteArray());
     QVERIFY(service.isServing());
+
+    // With the table back the next answer is the first thing the client reads:
+    // neither the name found before nor anything else went out.
+    QVERIFY(query.exec(QStringLiteral("ALTER TABLE \"tbDatosAparte\" RENAME TO \"tbDatos\"")));
+    peer->write(Windows1252::fromText(QStringLiteral("ÑU01")));
+    const QByteArray expected = Windows1252::fromText(QStringLiteral("Ñandú Éxito"));
+    QByteArray got;
+    QVERIFY(waitUntil([&] {
+        got += peer->readAll();
+        return got.size() >= expected.size();
+    }));
+    QCOMPARE(got, expected);
 }
 
 void TestQueryService::tableThatCannotBeReadListensNot()
