@@ -1,8 +1,8 @@
 #include "frmContrasena.h"
 #include "ui_frmContrasena.h"
 
-#include "AdminPassword.h"
 #include "AdminWindows.h"
+#include "platform/AdminPasswordSetting.h"
 #include "security/Password.h"
 #include "ui/DefaultKeys.h"
 #include "ui/EndAtOnce.h"
@@ -30,24 +30,15 @@ void frmContrasena::cmdAceptar_clicked()
         return;
     }
 
-    const AdminPasswordSource::Setting setting = AdminPassword::setting();
-    if (setting.origin == AdminPasswordSource::Origin::MachineWideUnreadable) {
-        // Not knowing which password counts is no wrong password either.
-        MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(),
-                         AdminPassword::unreadableMessage(setting.fileName));
+    const AdminPasswordSetting::Found setting = AdminPasswordSetting::current();
+    const QString nothingToCompareWith = AdminPasswordSetting::whyNothingToCompareWith(setting);
+    if (!nothingToCompareWith.isEmpty()) {
+        // Nothing to compare with is no wrong password: no failure is counted.
+        MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(), nothingToCompareWith);
         m_ui->txtContraseña->clear();
         return;
     }
     const QString &stored = setting.value;
-    if (!AdminPassword::isStoredValue(stored)) {
-        // Nothing to compare with is no wrong password: no failure is counted.
-        MessageBox::show(this, MessageBox::Icon::Exclamation, windowTitle(),
-                         setting.origin == AdminPasswordSource::Origin::MachineWide
-                             ? AdminPassword::machineWideNotSetMessage(setting.fileName)
-                             : AdminPassword::notSetMessage());
-        m_ui->txtContraseña->clear();
-        return;
-    }
 
     if (VerifyPassword(m_ui->txtContraseña->text(), stored)) {
         m_ui->txtContraseña->clear();

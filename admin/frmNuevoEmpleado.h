@@ -1,5 +1,7 @@
 #pragma once
 
+#include "employees/NewEmployee.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -11,9 +13,8 @@ class QLineEdit;
 class RecordView;
 class Store;
 
-// Registers an employee: one press of "Aceptar" adds the tbDatos record and the
-// tbNomina record together, or, when anything is wrong, neither of them and a
-// message that names what to correct.
+// The new employee's form: one press of "Aceptar" hands its texts to NewEmployee
+// and shows what came of it.
 class frmNuevoEmpleado : public QWidget
 {
     Q_OBJECT
@@ -24,8 +25,8 @@ public:
 
     bool isUsable() const { return m_store != nullptr; }
 
-    RecordView *datDatos() const { return m_datDatos; }
-    RecordView *datNomina() const { return m_datNomina; }
+    RecordView *datDatos() const { return m_employee->datos(); }
+    RecordView *datNomina() const { return m_employee->nomina(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,20 +35,10 @@ private Q_SLOTS:
     void Command1_clicked();
 
 private:
-    struct Source
-    {
-        QString field;
-        QLineEdit *edit;
-    };
-
-    bool fill(RecordView *view, const QList<Source> &sources);
-    void refuse(QLineEdit *edit, const QString &text);
-    // What a field of that kind takes, in words.
-    static QString expected(const QString &table, const QString &field);
+    QLineEdit *editFor(NewEmployee::Input input) const;
 
     std::unique_ptr<Ui::frmNuevoEmpleado> m_ui;
     std::unique_ptr<Store> m_store;
-    RecordView *m_datDatos = nullptr;
-    RecordView *m_datNomina = nullptr;
+    NewEmployee *m_employee = nullptr;
     bool m_centred = false;
 };

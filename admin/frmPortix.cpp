@@ -2,10 +2,10 @@
 #include "ui_frmPortix.h"
 
 #include "comm/SerialLine.h"
+#include "employees/NameLookup.h"
 #include "ui/DatabaseWindow.h"
 #include "ui/ElidedLabelText.h"
 #include "store/RecordView.h"
-#include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/FieldBindings.h"
 #include "ui/DefaultKeys.h"
@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString nombreField = QStringLiteral("Nombre");
-const QString numeroControlField = QStringLiteral("NúmeroControl");
 
 } // namespace
 
@@ -39,8 +37,9 @@ frmPortix::frmPortix(QWidget *parent)
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.
-    Data1 = new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this);
-    (new FieldBindings(Data1, this))->bind(m_ui->txtDisplay, numeroControlField);
+    m_lookup = new NameLookup(this);
+    Data1 = m_lookup->view();
+    (new FieldBindings(Data1, this))->bind(m_ui->txtDisplay, NameLookup::numberField());
     m_store = DatabaseWindow::open(this);
     if (m_store)
         DatabaseWindow::openViews(this, m_store.get(), {Data1});
@@ -73,7 +72,7 @@ void frmPortix::Comm1_OnComm(const QString &received)
     if (!Data1->isOpen())
         return;
     // A name nobody has leaves the number of the employee found before.
-    if (!Data1->FindFirst(nombreField, received))
+    if (!m_lookup->find(received))
         reportStoreError();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QCloseEvent;
+class NameLookup;
 class RecordView;
 class Store;
 
@@ -33,5 +34,6 @@ private:
 
     std::unique_ptr<Ui::frmPortix> m_ui;
     std::unique_ptr<Store> m_store;
-    RecordView *Data1 = nullptr;
+    NameLookup *m_lookup = nullptr;
+    RecordView *Data1 = nullptr; // the lookup's
 };

@@ -1,10 +1,10 @@
 #include "DemoCommand.h"
 
-#include "AdminPasswordSetting.h"
 #include "DemoEmployees.h"
 #include "RandomPassword.h"
 #include "RecordConversion.h"
 #include "Usage.h"
+#include "platform/AdminPasswordSetting.h"
 #include "security/Password.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"

@@ -1,8 +1,8 @@
 #include "SetAdminPasswordCommand.h"
 
-#include "AdminPasswordSetting.h"
 #include "PasswordInput.h"
 #include "Usage.h"
+#include "platform/AdminPasswordSetting.h"
 #include "security/Password.h"
 
 namespace {

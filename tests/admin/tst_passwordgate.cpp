@@ -1,9 +1,9 @@
-#include "AdminPassword.h"
 #include "AdminWindows.h"
 #include "TestEnvironment.h"
 #include "frmContrasena.h"
 #include "frmNumeroControl.h"
 #include "mdiAdministrador.h"
+#include "platform/AdminPasswordSetting.h"
 #include "platform/SuiteSettings.h"
 #include "security/Password.h"
 #include "ui/MessageBox.h"
@@ -73,11 +73,11 @@ void tst_PasswordGate::initTestCase()
 void tst_PasswordGate::setStoredPassword(const QVariant &value)
 {
     const auto settings = SuiteSettings::open();
-    settings->beginGroup(AdminPassword::group());
+    settings->beginGroup(AdminPasswordSetting::group());
     if (value.isValid())
-        settings->setValue(AdminPassword::key(), value);
+        settings->setValue(AdminPasswordSetting::key(), value);
     else
-        settings->remove(AdminPassword::key());
+        settings->remove(AdminPasswordSetting::key());
     settings->endGroup();
     settings->sync();
 }

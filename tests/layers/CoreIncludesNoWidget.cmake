@@ -2,7 +2,14 @@
 # Fails when a file of the core's folders includes or declares a widget class or
 # reaches up into ui/: the core is what tikora-db and the fuzzers link alone.
 get_filename_component(COMMON "${COMMON}" ABSOLUTE)
-set(core_folders store text security platform comm)
+# Every folder of common/ but ui/ is the core's, as common/CMakeLists.txt builds it.
+file(GLOB children LIST_DIRECTORIES true RELATIVE ${COMMON} ${COMMON}/*)
+set(core_folders)
+foreach(child ${children})
+    if(IS_DIRECTORY ${COMMON}/${child} AND NOT child STREQUAL "ui")
+        list(APPEND core_folders ${child})
+    endif()
+endforeach()
 set(widget_classes QWidget QLineEdit QMessageBox QApplication QtWidgets QDialog QMainWindow QAbstractButton
     QPushButton QLabel)
 string(JOIN "|" classes ${widget_classes})

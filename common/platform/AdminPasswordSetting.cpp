@@ -1,8 +1,8 @@
 #include "AdminPasswordSetting.h"
 
-#include "platform/AdminPasswordSource.h"
-#include "platform/FileReplacement.h"
-#include "platform/IniEdit.h"
+#include "FileReplacement.h"
+#include "IniEdit.h"
+#include "SuiteSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +15,27 @@
 
 namespace {
 
+// A value written by hand without quotes reads as a list wherever it has a comma,
+// as every stored password value has: put it back together.
+QString textOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+QString fullKey()
+{
+    return AdminPasswordSetting::group() + QLatin1Char('/') + AdminPasswordSetting::key();
+}
+
 const char suiteGroup[] = "tikora";
 
 QString valueIn(const QString &fileName)
 {
     // Read as the programs read it; a file name of its own is parsed afresh.
     QSettings settings(fileName, QSettings::IniFormat);
-    return settings.value(AdminPasswordSetting::key()).toString();
+    return settings.value(fullKey()).toString();
 }
 
 // The fix for a folder the command may not write in.
@@ -68,36 +82,105 @@ FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QStri
 
 } // namespace
 
+QString AdminPasswordSetting::group()
+{
+    return QStringLiteral("admin");
+}
+
 QString AdminPasswordSetting::key()
 {
-    return AdminPasswordSource::group() + QLatin1Char('/') + AdminPasswordSource::key();
+    return QStringLiteral("password");
+}
+
+AdminPasswordSetting::Found AdminPasswordSetting::current()
+{
+    const auto machineWide = SuiteSettings::openMachineWide();
+    if (machineWide->status() == QSettings::AccessError)
+        return {Origin::MachineWideUnreadable, QString(), machineWide->fileName()};
+    const QString machineWideValue = textOf(machineWide->value(fullKey()));
+    if (!machineWideValue.isEmpty())
+        return {Origin::MachineWide, machineWideValue, machineWide->fileName()};
+
+    const auto user = SuiteSettings::open();
+    const QString userValue = textOf(user->value(fullKey()));
+    if (!userValue.isEmpty())
+        return {Origin::User, userValue, user->fileName()};
+    return {Origin::Nowhere, QString(), user->fileName()};
+}
+
+bool AdminPasswordSetting::isStoredValue(const QString &value)
+{
+    return value.startsWith(QLatin1String("$argon2id$"));
+}
+
+QString AdminPasswordSetting::whyNothingToCompareWith(const Found &found)
+{
+    if (found.origin == Origin::MachineWideUnreadable)
+        return unreadableMessage(found.fileName);
+    if (!isStoredValue(found.value))
+        return found.origin == Origin::MachineWide ? machineWideNotSetMessage(found.fileName) : notSetMessage();
+    return QString();
+}
+
+QString AdminPasswordSetting::notSetMessage()
+{
+    return QStringLiteral(
+        "La contraseña del Administrador no se ha establecido.\n\n"
+        "Para establecerla, ejecute en una terminal:\n"
+        "    tikora-db set-admin-password\n\n"
+        "La orden pide la contraseña dos veces y guarda solo un valor derivado de ella "
+        "(nunca la contraseña) en el archivo de configuración Tikora.conf.");
+}
+
+QString AdminPasswordSetting::machineWideNotSetMessage(const QString &fileName)
+{
+    return QStringLiteral(
+               "La contraseña del Administrador no se ha establecido bien: el archivo de "
+               "configuración de este equipo,\n"
+               "    %1\n"
+               "tiene en [admin] un valor de password que no fue guardado por tikora-db, y "
+               "mientras exista es el único que vale.\n\n"
+               "Para establecerla, ejecute como root en una terminal:\n"
+               "    tikora-db set-admin-password --system")
+        .arg(fileName);
+}
+
+QString AdminPasswordSetting::unreadableMessage(const QString &fileName)
+{
+    return QStringLiteral(
+               "No se puede leer el archivo de configuración de este equipo:\n"
+               "    %1\n\n"
+               "Puede guardar la contraseña del Administrador para todos los usuarios, así que "
+               "sin leerlo no se acepta ninguna. Pida al administrador del equipo que le agregue "
+               "al grupo tikora (después, cierre la sesión y vuelva a entrar).")
+        .arg(fileName);
 }
 
 QString AdminPasswordSetting::fileName(Scope scope)
 {
-    return scope == Scope::User ? AdminPasswordSource::userFileName()
-                                : AdminPasswordSource::machineWideFileName();
+    return scope == Scope::User ? SuiteSettings::open()->fileName()
+                                : SuiteSettings::openMachineWide()->fileName();
 }
 
 QString AdminPasswordSetting::whyUserValueWouldNotCount()
 {
-    const AdminPasswordSource::Setting setting = AdminPasswordSource::current();
+    const Found setting = current();
     switch (setting.origin) {
-    case AdminPasswordSource::Origin::MachineWide:
+    case Origin::MachineWide:
         return QStringLiteral(
                    "este equipo ya tiene una contraseña del administrador para todos sus usuarios "
                    "en %1, y mientras exista solo vale esa; para cambiarla, ejecute como root: "
                    "tikora-db set-admin-password --system")
             .arg(setting.fileName);
-    case AdminPasswordSource::Origin::MachineWideUnreadable:
+    case Origin::MachineWideUnreadable:
         return QStringLiteral(
                    "no se puede leer %1, la configuración de todo el equipo, que puede tener la "
                    "contraseña del administrador para todos sus usuarios; pida al administrador "
                    "del equipo que le agregue al grupo %2, o que la cambie él con "
                    "tikora-db set-admin-password --system")
             .arg(setting.fileName, QLatin1String(suiteGroup));
-    case AdminPasswordSource::Origin::User:
-    case AdminPasswordSource::Origin::Nowhere:
+    case Origin::User:
+    case Origin::Nowhere:
         break;
     }
     return QString();
@@ -138,8 +221,7 @@ AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedVa
         before = file.readAll();
         file.close();
     }
-    const QByteArray after = IniEdit::withValue(before, AdminPasswordSource::group(),
-                                                AdminPasswordSource::key(), storedValue);
+    const QByteArray after = IniEdit::withValue(before, group(), key(), storedValue);
 
     FileReplacement replacement(name);
     if (!replacement.write(after, accessFor(scope, name, notice), problem))
