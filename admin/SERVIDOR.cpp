@@ -11,8 +11,9 @@
 #include <QNetworkInterface>
 
 SERVIDOR::SERVIDOR(quint16 port, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::SERVIDOR>())
     , m_port(port)
 {

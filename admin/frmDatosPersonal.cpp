@@ -7,8 +7,8 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/DatabaseWindow.h"
-#include "ui/FieldBindings.h"
 #include "ui/DefaultKeys.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowGeometry.h"
 
@@ -131,8 +131,9 @@ void frmDatosPersonal::position()
         fields->unpark();
         if (!view->FindFirst(numCon, number)) {
             fields->park();
-            notice(QStringLiteral("error:") + view->lastError().message(),
-                   QStringLiteral("No se pudo buscar el número de control: %1").arg(view->lastError().message()));
+            notice(
+                QStringLiteral("error:") + view->lastError().message(),
+                QStringLiteral("No se pudo buscar el número de control: %1").arg(view->lastError().message()));
             failed = true;
             continue;
         }
@@ -179,11 +180,9 @@ void frmDatosPersonal::reportRefusal(const FieldBindings *fields, const StoreErr
                               "El campo %1 no admite el texto «%2»: %3 "
                               "(tabla %4, campo %5).\n\n"
                               "Corrija el texto del campo y vuelva a intentarlo.")
-                   .arg(FieldLabels::describe(edit), edit->text(), error.reason, error.table,
-                        error.field);
+                   .arg(FieldLabels::describe(edit), edit->text(), error.reason, error.table, error.field);
     } else {
-        text = QStringLiteral("No se guardaron los cambios de este empleado: %1")
-                   .arg(error.message());
+        text = QStringLiteral("No se guardaron los cambios de este empleado: %1").arg(error.message());
     }
     if (!quiet)
         m_lastNotice.clear();

@@ -3,18 +3,17 @@
 
 #include "comm/SerialLine.h"
 #include "employees/NameLookup.h"
-#include "ui/DatabaseWindow.h"
-#include "ui/ElidedLabelText.h"
 #include "store/RecordView.h"
 #include "store/Store.h"
-#include "ui/FieldBindings.h"
+#include "ui/DatabaseWindow.h"
 #include "ui/DefaultKeys.h"
+#include "ui/ElidedLabelText.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
 #include <QCloseEvent>
 
 namespace {
-
 
 } // namespace
 
@@ -33,7 +32,6 @@ frmPortix::frmPortix(QWidget *parent)
     m_ui->txtDisplay->setFont(numberFont);
     new DefaultKeys(this, m_ui->cmdTransmite);
     attachLine(m_ui->lblRecibe, m_ui->cmdTransmite);
-
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.

@@ -93,8 +93,9 @@ void BenchReport::loadBenchmarks(const QString &file)
     for (const QJsonValue &value : all.value(QLatin1String("benchmarks")).toArray()) {
         const QJsonObject benchmark = value.toObject();
         if (benchmark.value(QLatin1String("error_occurred")).toBool()) {
-            m_problems << QStringLiteral("%1: %2").arg(benchmark.value(QLatin1String("name")).toString(),
-                                                       benchmark.value(QLatin1String("error_message")).toString());
+            m_problems << QStringLiteral("%1: %2").arg(
+                benchmark.value(QLatin1String("name")).toString(),
+                benchmark.value(QLatin1String("error_message")).toString());
             continue;
         }
         m_benchmarks.insert(benchmark.value(QLatin1String("run_name")).toString(), benchmark);
@@ -176,15 +177,17 @@ void BenchReport::addFinds()
                  QStringLiteral("≤ 2×"), ratio <= 2.0});
         }
         if (sizes.size() >= 2) {
-            const auto smallest = micros(prefix + QStringLiteral("view/") + QString::number(sizes.first()));
+            const auto smallest =
+                micros(prefix + QStringLiteral("view/") + QString::number(sizes.first()));
             const auto largest = micros(prefix + QStringLiteral("view/") + QString::number(sizes.last()));
             if (smallest && largest) {
                 const double ratio = *largest / *smallest;
                 add({QStringLiteral("1"),
-                     QStringLiteral("Find by %1, %2 vs %3").arg(field, sizeLabel(sizes.last()),
-                                                               sizeLabel(sizes.first())),
-                     duration(*largest), duration(*smallest) + QStringLiteral(" at ") + sizeLabel(sizes.first()),
-                     ratio, QStringLiteral("≤ 3×"), ratio <= 3.0});
+                     QStringLiteral("Find by %1, %2 vs %3")
+                         .arg(field, sizeLabel(sizes.last()), sizeLabel(sizes.first())),
+                     duration(*largest),
+                     duration(*smallest) + QStringLiteral(" at ") + sizeLabel(sizes.first()), ratio,
+                     QStringLiteral("≤ 3×"), ratio <= 3.0});
             }
         }
     }
@@ -221,8 +224,8 @@ void BenchReport::addRegistrations()
         if (smallest && largest) {
             const double ratio = *largest / *smallest;
             add({QStringLiteral("2"),
-                 QStringLiteral("Registration, %1 vs %2 stored").arg(sizeLabel(sizes.last()),
-                                                                    sizeLabel(sizes.first())),
+                 QStringLiteral("Registration, %1 vs %2 stored")
+                     .arg(sizeLabel(sizes.last()), sizeLabel(sizes.first())),
                  number(*largest, 2) + QStringLiteral("× raw at ") + sizeLabel(sizes.last()),
                  number(*smallest, 2) + QStringLiteral("× raw at ") + sizeLabel(sizes.first()),
                  ratio, QStringLiteral("flat (≤ 1.5×)"), ratio <= 1.5});
@@ -260,11 +263,12 @@ void BenchReport::addQueries()
     }
     const double ratio = *server / *echo;
     add({QStringLiteral("4"), QStringLiteral("TCP query round trips, 10k employees"),
-         number(*server, 0) + QStringLiteral("/s"), number(*echo, 0) + QStringLiteral("/s echo"), ratio,
-         QStringLiteral("≥ 0.5×"), ratio >= 0.5});
+         number(*server, 0) + QStringLiteral("/s"), number(*echo, 0) + QStringLiteral("/s echo"),
+         ratio, QStringLiteral("≥ 0.5×"), ratio >= 0.5});
     add({QStringLiteral("4"), QStringLiteral("TCP query round trips, against echo and one raw find"),
          number(*server, 0) + QStringLiteral("/s"),
-         number(*rawFind, 0) + QStringLiteral("/s raw (") + number(*rawFind / *echo, 2) + QStringLiteral("× echo)"),
+         number(*rawFind, 0) + QStringLiteral("/s raw (") + number(*rawFind / *echo, 2)
+             + QStringLiteral("× echo)"),
          *server / *rawFind, QStringLiteral("for reference"), true, true});
 }
 
@@ -300,7 +304,7 @@ void BenchReport::addStartUps()
     const auto bareRss = peakKilobytes(m_dir + QStringLiteral("/rss-bare.txt"));
     const QString bare = QStringLiteral("bare");
     for (const QString &program : {QStringLiteral("Tikora"), QStringLiteral("Administrador"),
-                                  QStringLiteral("cliente"), QStringLiteral("Portix")}) {
+                                   QStringLiteral("cliente"), QStringLiteral("Portix")}) {
         if (medians.contains(program) && medians.contains(bare)) {
             const double ratio = medians.value(program) / medians.value(bare);
             add({QStringLiteral("6"), QStringLiteral("Start-up to first frame, %1").arg(program),
@@ -324,14 +328,21 @@ void BenchReport::addStartUps()
 
 QString BenchReport::plainTable() const
 {
-    const QStringList headers = {QStringLiteral("#"), QStringLiteral("Figure"), QStringLiteral("Measured"),
-                                 QStringLiteral("Baseline"), QStringLiteral("Ratio"), QStringLiteral("Goal"),
+    const QStringList headers = {QStringLiteral("#"),        QStringLiteral("Figure"),
+                                 QStringLiteral("Measured"), QStringLiteral("Baseline"),
+                                 QStringLiteral("Ratio"),    QStringLiteral("Goal"),
                                  QStringLiteral("Met?")};
     QList<QStringList> lines{headers};
     for (const Row &row : m_rows) {
-        lines << QStringList{row.figure, row.what, row.measured, row.baseline,
+        lines << QStringList{row.figure,
+                             row.what,
+                             row.measured,
+                             row.baseline,
                              row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
-                             row.goal, row.reference ? QStringLiteral("—") : row.met ? QStringLiteral("yes") : QStringLiteral("NO")};
+                             row.goal,
+                             row.reference ? QStringLiteral("—")
+                                 : row.met ? QStringLiteral("yes")
+                                           : QStringLiteral("NO")};
     }
     QList<qsizetype> widths(headers.size(), 0);
     for (const QStringList &line : lines) {
@@ -362,7 +373,10 @@ QString BenchReport::markdownTable() const
         text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
                     .arg(row.figure, row.what, row.measured, row.baseline,
                          row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
-                         row.goal, row.reference ? QStringLiteral("—") : row.met ? QStringLiteral("yes") : QStringLiteral("**no**"));
+                         row.goal,
+                         row.reference ? QStringLiteral("—")
+                             : row.met ? QStringLiteral("yes")
+                                       : QStringLiteral("**no**"));
     }
     return text;
 }

@@ -16,48 +16,47 @@
 namespace {
 
 const QStringList firstNames = {
-    QStringLiteral("José"),    QStringLiteral("María"),   QStringLiteral("Juan"),
-    QStringLiteral("Ana"),     QStringLiteral("Luis"),    QStringLiteral("Lucía"),
-    QStringLiteral("Carlos"),  QStringLiteral("Sofía"),   QStringLiteral("Jorge"),
-    QStringLiteral("Elena"),   QStringLiteral("Miguel"),  QStringLiteral("Beatriz"),
-    QStringLiteral("Ramón"),   QStringLiteral("Inés"),    QStringLiteral("Andrés"),
-    QStringLiteral("Verónica"), QStringLiteral("Óscar"),  QStringLiteral("Patricia"),
-    QStringLiteral("Héctor"),  QStringLiteral("Mónica"),  QStringLiteral("Raúl"),
-    QStringLiteral("Susana"),  QStringLiteral("Iván"),    QStringLiteral("Noemí"),
-    QStringLiteral("Sergio"),  QStringLiteral("Marta"),   QStringLiteral("Tomás"),
-    QStringLiteral("Rocío"),   QStringLiteral("Joaquín"), QStringLiteral("Alicia"),
-    QStringLiteral("Adrián"),  QStringLiteral("Nuria"),
+    QStringLiteral("José"),     QStringLiteral("María"),   QStringLiteral("Juan"),
+    QStringLiteral("Ana"),      QStringLiteral("Luis"),    QStringLiteral("Lucía"),
+    QStringLiteral("Carlos"),   QStringLiteral("Sofía"),   QStringLiteral("Jorge"),
+    QStringLiteral("Elena"),    QStringLiteral("Miguel"),  QStringLiteral("Beatriz"),
+    QStringLiteral("Ramón"),    QStringLiteral("Inés"),    QStringLiteral("Andrés"),
+    QStringLiteral("Verónica"), QStringLiteral("Óscar"),   QStringLiteral("Patricia"),
+    QStringLiteral("Héctor"),   QStringLiteral("Mónica"),  QStringLiteral("Raúl"),
+    QStringLiteral("Susana"),   QStringLiteral("Iván"),    QStringLiteral("Noemí"),
+    QStringLiteral("Sergio"),   QStringLiteral("Marta"),   QStringLiteral("Tomás"),
+    QStringLiteral("Rocío"),    QStringLiteral("Joaquín"), QStringLiteral("Alicia"),
+    QStringLiteral("Adrián"),   QStringLiteral("Nuria"),
 };
 
 const QStringList surnames = {
-    QStringLiteral("García"),    QStringLiteral("Martínez"),  QStringLiteral("López"),
-    QStringLiteral("Sánchez"),   QStringLiteral("Pérez"),     QStringLiteral("Gómez"),
-    QStringLiteral("Fernández"), QStringLiteral("Ruiz"),      QStringLiteral("Díaz"),
-    QStringLiteral("Hernández"), QStringLiteral("Muñoz"),     QStringLiteral("Álvarez"),
-    QStringLiteral("Romero"),    QStringLiteral("Alonso"),    QStringLiteral("Gutiérrez"),
-    QStringLiteral("Navarro"),   QStringLiteral("Torres"),    QStringLiteral("Domínguez"),
-    QStringLiteral("Vázquez"),   QStringLiteral("Ramos"),     QStringLiteral("Gil"),
-    QStringLiteral("Ramírez"),   QStringLiteral("Serrano"),   QStringLiteral("Blanco"),
-    QStringLiteral("Molina"),    QStringLiteral("Morales"),   QStringLiteral("Suárez"),
-    QStringLiteral("Ortega"),    QStringLiteral("Delgado"),   QStringLiteral("Castro"),
-    QStringLiteral("Ortiz"),     QStringLiteral("Rubio"),     QStringLiteral("Marín"),
-    QStringLiteral("Sanz"),      QStringLiteral("Núñez"),     QStringLiteral("Iglesias"),
-    QStringLiteral("Medina"),    QStringLiteral("Garrido"),   QStringLiteral("Cortés"),
+    QStringLiteral("García"),    QStringLiteral("Martínez"), QStringLiteral("López"),
+    QStringLiteral("Sánchez"),   QStringLiteral("Pérez"),    QStringLiteral("Gómez"),
+    QStringLiteral("Fernández"), QStringLiteral("Ruiz"),     QStringLiteral("Díaz"),
+    QStringLiteral("Hernández"), QStringLiteral("Muñoz"),    QStringLiteral("Álvarez"),
+    QStringLiteral("Romero"),    QStringLiteral("Alonso"),   QStringLiteral("Gutiérrez"),
+    QStringLiteral("Navarro"),   QStringLiteral("Torres"),   QStringLiteral("Domínguez"),
+    QStringLiteral("Vázquez"),   QStringLiteral("Ramos"),    QStringLiteral("Gil"),
+    QStringLiteral("Ramírez"),   QStringLiteral("Serrano"),  QStringLiteral("Blanco"),
+    QStringLiteral("Molina"),    QStringLiteral("Morales"),  QStringLiteral("Suárez"),
+    QStringLiteral("Ortega"),    QStringLiteral("Delgado"),  QStringLiteral("Castro"),
+    QStringLiteral("Ortiz"),     QStringLiteral("Rubio"),    QStringLiteral("Marín"),
+    QStringLiteral("Sanz"),      QStringLiteral("Núñez"),    QStringLiteral("Iglesias"),
+    QStringLiteral("Medina"),    QStringLiteral("Garrido"),  QStringLiteral("Cortés"),
     QStringLiteral("Castillo"),
 };
 
-const QStringList positions = {QStringLiteral("Operario"), QStringLiteral("Supervisor"),
+const QStringList positions = {QStringLiteral("Operario"),    QStringLiteral("Supervisor"),
                                QStringLiteral("Almacenista"), QStringLiteral("Contador"),
-                               QStringLiteral("Chofer"), QStringLiteral("Vigilante")};
+                               QStringLiteral("Chofer"),      QStringLiteral("Vigilante")};
 const QStringList departments = {QStringLiteral("Producción"), QStringLiteral("Almacén"),
                                  QStringLiteral("Contabilidad"), QStringLiteral("Transporte"),
                                  QStringLiteral("Seguridad")};
 
 // A valid stored password value needs a real hash, which would take hours for
 // a million rows; the benchmarks never sign in, so one value serves them all.
-const QString anyPasswordValue = QStringLiteral(
-    "$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
-    "2oCBc7XbmkTp1fEpJ3Mvz0O7OSkkbr/D5OLvF4MzTSo");
+const QString anyPasswordValue = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                                                "2oCBc7XbmkTp1fEpJ3Mvz0O7OSkkbr/D5OLvF4MzTSo");
 
 void createEmpty(const QString &path)
 {
@@ -92,8 +91,7 @@ void SampleDatabases::removeFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
-SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path, int count,
-                                                            int sampleSize)
+SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path, int count, int sampleSize)
 {
     createEmpty(path);
     std::mt19937 random(seed);
@@ -113,17 +111,17 @@ SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path,
 
     RawDatabase db(path);
     prepareForBulk(db);
-    RawDatabase::Statement insert(
-        db, QStringLiteral("INSERT INTO tbDatos (NumCon, \"NúmeroControl\", Nombre, Puesto, "
-                           "Departamento, DomicilioPart, \"TeléfonoPart\", SeguroSocial, "
-                           "HoraEntrada, HoraSalida, \"De(día)\", \"A(día)\", "
-                           "\"ConreseñaEntrada\", Foto) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    RawDatabase::Statement insert(db,
+                                  QStringLiteral("INSERT INTO tbDatos (NumCon, \"NúmeroControl\", Nombre, Puesto, "
+                                                 "Departamento, DomicilioPart, \"TeléfonoPart\", SeguroSocial, "
+                                                 "HoraEntrada, HoraSalida, \"De(día)\", \"A(día)\", "
+                                                 "\"ConreseñaEntrada\", Foto) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     size_t next = 0;
     for (int row = 0; row < count; ++row) {
         const QString numCon = QStringLiteral("E%1").arg(numbers[size_t(row)], 7, 10, QLatin1Char('0'));
-        const QString name = pick(firstNames) + QLatin1Char(' ') + pick(firstNames) + QLatin1Char(' ')
-            + pick(surnames) + QLatin1Char(' ') + pick(surnames);
+        const QString name = pick(firstNames) + QLatin1Char(' ') + pick(firstNames)
+            + QLatin1Char(' ') + pick(surnames) + QLatin1Char(' ') + pick(surnames);
         insert.bind(1, numCon);
         insert.bind(2, numCon);
         insert.bind(3, name);

@@ -156,8 +156,8 @@ void queryRoundTrips(benchmark::State &state)
         state.SetIterationTime(std::chrono::duration<double>(serverTurn).count());
     }
     for (const Lane &lane : lanes) {
-        state.counters[std::string(lane.name) + "_per_second"]
-            = double(lane.trips) / std::chrono::duration<double>(lane.spent).count();
+        state.counters[std::string(lane.name) + "_per_second"] = double(lane.trips)
+            / std::chrono::duration<double>(lane.spent).count();
     }
 }
 

@@ -17,11 +17,10 @@ QString document(const BenchReport &report, const QString &mode, const QString &
     text += QStringLiteral("# Performance\n\n");
     text += QStringLiteral("Measured by `%1` on %2.\n\n")
                 .arg(mode == QLatin1String("quick") ? QStringLiteral("scripts/bench --quick` (smaller sizes")
-                                                     : QStringLiteral("scripts/bench"),
+                                                    : QStringLiteral("scripts/bench"),
                      BenchReport::machine());
-    text += QStringLiteral(
-        "Every figure is a ratio against a baseline measured in the same run, so that a "
-        "busy or slow machine moves both alike.\n\n");
+    text += QStringLiteral("Every figure is a ratio against a baseline measured in the same run, so that a "
+                           "busy or slow machine moves both alike.\n\n");
     text += report.markdownTable();
     if (!report.problems().isEmpty()) {
         text += QStringLiteral("\nNot measured:\n\n");

@@ -169,7 +169,8 @@ void registrations(benchmark::State &state, int size)
         view.AddNew();
         return view.setField(QStringLiteral("NumCon"), SampleDatabases::registrationNumCon(n))
             && view.setField(QStringLiteral("Fecha"), SampleDatabases::registrationDate(n))
-            && view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")) && view.Update();
+            && view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00"))
+            && view.Update();
     };
     const auto timed = [](const auto &work, double *seconds) {
         const auto start = std::chrono::steady_clock::now();

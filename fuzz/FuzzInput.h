@@ -17,7 +17,11 @@
 class FuzzInput
 {
 public:
-    FuzzInput(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    FuzzInput(const std::uint8_t *data, std::size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_size; }
 
@@ -70,10 +74,18 @@ private:
 inline const std::vector<QLocale> &fuzzLocales()
 {
     static const std::vector<QLocale> locales = {
-        QLocale::c(),           QLocale(QStringLiteral("en_US")), QLocale(QStringLiteral("es_MX")),
-        QLocale(QStringLiteral("es_ES")), QLocale(QStringLiteral("de_DE")), QLocale(QStringLiteral("fr_FR")),
-        QLocale(QStringLiteral("de_CH")), QLocale(QStringLiteral("sv_SE")), QLocale(QStringLiteral("en_IN")),
-        QLocale(QStringLiteral("ar_EG")), QLocale(QStringLiteral("fa_IR")), QLocale(QStringLiteral("ko_KR")),
+        QLocale::c(),
+        QLocale(QStringLiteral("en_US")),
+        QLocale(QStringLiteral("es_MX")),
+        QLocale(QStringLiteral("es_ES")),
+        QLocale(QStringLiteral("de_DE")),
+        QLocale(QStringLiteral("fr_FR")),
+        QLocale(QStringLiteral("de_CH")),
+        QLocale(QStringLiteral("sv_SE")),
+        QLocale(QStringLiteral("en_IN")),
+        QLocale(QStringLiteral("ar_EG")),
+        QLocale(QStringLiteral("fa_IR")),
+        QLocale(QStringLiteral("ko_KR")),
     };
     return locales;
 }
@@ -91,8 +103,8 @@ inline const QLocale &pickLocale(FuzzInput &input)
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, detail)                                                              \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            fuzzFailure(#condition, (detail));                                                     \
+#define FUZZ_CHECK(condition, detail) \
+    do { \
+        if (!(condition)) \
+            fuzzFailure(#condition, (detail)); \
     } while (false)

@@ -29,7 +29,8 @@ Wide reference(bool negative, const QString &whole, const QString &fraction)
     for (const QChar c : whole)
         value = std::min(saturated, value * 10 + (c.unicode() - '0'));
     for (int i = 0; i < 4; ++i)
-        value = std::min(saturated, value * 10 + (i < fraction.size() ? fraction.at(i).unicode() - '0' : 0));
+        value = std::min(saturated,
+                         value * 10 + (i < fraction.size() ? fraction.at(i).unicode() - '0' : 0));
     if (fraction.size() > 4 && fraction.at(4).unicode() >= '5')
         value += 1;
     return negative ? -value : value;
@@ -88,7 +89,9 @@ void checkBuilt(FuzzInput &input, const QLocale &locale)
     const Wide expected = reference(negative, whole, fraction);
     const auto money = Money::fromText(text, locale);
     if (expected < int64Min || expected > int64Max) {
-        FUZZ_CHECK(!money, describe(text, locale) + QStringLiteral(" out of range, read as %1").arg(money->units()));
+        FUZZ_CHECK(!money,
+                   describe(text, locale)
+                       + QStringLiteral(" out of range, read as %1").arg(money->units()));
     } else {
         FUZZ_CHECK(money && Wide(money->units()) == expected, describe(text, locale));
         checkFormatted(money->units(), locale);
@@ -132,7 +135,7 @@ void checkArithmetic(std::int64_t a, std::int64_t b)
     const QString detail = QStringLiteral("%1, %2").arg(a).arg(b);
     FUZZ_CHECK((sum >= int64Min && sum <= int64Max) ? plus && Wide(plus->units()) == sum : !plus, detail);
     FUZZ_CHECK((difference >= int64Min && difference <= int64Max) ? minus && Wide(minus->units()) == difference
-                                                                   : !minus,
+                                                                  : !minus,
                detail);
 }
 

@@ -1,8 +1,8 @@
 // The overtime file of tikora-db import-overtime: any bytes give either every row
 // or one problem with its line, never a crash; the rows that come out, written
 // back as CSV, read as the same rows.
-#include "FuzzInput.h"
 #include "CsvReader.h"
+#include "FuzzInput.h"
 #include "OvertimeCsv.h"
 
 #include <cmath>
@@ -59,7 +59,8 @@ void checkOvertime(const QByteArray &bytes, const QLocale &regional)
     }
     QList<QStringList> records = {OvertimeCsv::columns()};
     for (const OvertimeRow &row : *rows) {
-        FUZZ_CHECK(!row.numCon.isEmpty() && std::isfinite(row.totalHrsExtraTrab), QString::fromLatin1(bytes.toHex()));
+        FUZZ_CHECK(!row.numCon.isEmpty() && std::isfinite(row.totalHrsExtraTrab),
+                   QString::fromLatin1(bytes.toHex()));
         records << QStringList{row.numCon, row.semana,
                                QString::number(row.totalHrsExtraTrab, 'f', QLocale::FloatingPointShortest),
                                row.costoHora.toText(QLocale::c()), row.totalPagar.toText(QLocale::c())};

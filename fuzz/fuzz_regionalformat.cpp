@@ -70,8 +70,9 @@ void checkTyped(const QString &text, const QLocale &locale)
             && (kind == FieldKind::Number ? FieldConversion::toText(kind, *again, locale) == shown
                                           : *again == *stored);
         FUZZ_CHECK(same,
-                   describe(text, locale) + QStringLiteral(" shown as «%1», stored %2 then %3")
-                       .arg(shown, stored->toString(), again ? again->toString() : reason));
+                   describe(text, locale)
+                       + QStringLiteral(" shown as «%1», stored %2 then %3")
+                             .arg(shown, stored->toString(), again ? again->toString() : reason));
     }
 }
 

@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
     FUZZ_CHECK(SqliteText::toString(data(a), a.size()) == readA, hex);
     FUZZ_CHECK(SqliteText::toString(data(b), b.size()) == readB, hex);
     const int expected = sign(TextCollation::compare(readA, readB));
-    FUZZ_CHECK(sign(TextCollation::compareStored(data(a), int(a.size()), data(b), int(b.size()))) == expected, hex);
-    FUZZ_CHECK(sign(TextCollation::compareStored(data(b), int(b.size()), data(a), int(a.size()))) == -expected, hex);
+    FUZZ_CHECK(sign(TextCollation::compareStored(data(a), int(a.size()), data(b), int(b.size()))) == expected,
+               hex);
+    FUZZ_CHECK(sign(TextCollation::compareStored(data(b), int(b.size()), data(a), int(a.size()))) == -expected,
+               hex);
     return 0;
 }

@@ -11,8 +11,9 @@
 #include <cmath>
 
 cliente::cliente(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::cliente>())
     , Winsock2(new QTcpSocket(this))
     , m_reader(Winsock2)

@@ -18,8 +18,8 @@ QFont FormFonts::impact(qreal pointSize, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Impact"), QStringLiteral("Haettenschweiler"),
-                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("DejaVu Sans")});
+                      QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);

@@ -33,8 +33,7 @@ MDITikora::MDITikora(QWidget *parent)
     m_ui->mnuArchivo->insertAction(m_ui->mnuSalir, divider);
 
     m_watcher = new ActivationWatcher(this);
-    connect(m_watcher, &ActivationWatcher::mainWindowActivated, this,
-            &MDITikora::applyActivationRule);
+    connect(m_watcher, &ActivationWatcher::mainWindowActivated, this, &MDITikora::applyActivationRule);
 
     connect(m_ui->mnuTikora, &QAction::triggered, this, &MDITikora::openSignIn);
     connect(m_ui->mnuSalir, &QAction::triggered, this, [] { EndAtOnce::endProgram(); });
@@ -108,9 +107,10 @@ void MDITikora::openSignIn()
         delete form;
         return;
     }
-    QMdiSubWindow *frame = m_ui->mdiArea->addSubWindow(
-        form, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QMdiSubWindow *frame =
+        m_ui->mdiArea->addSubWindow(form,
+                                    Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(frmTikora::outerSize());
     m_signIn = form;

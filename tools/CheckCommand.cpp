@@ -7,7 +7,6 @@
 #include "store/Store.h"
 #include "store/TextCollation.h"
 
-
 namespace {
 
 QStringList linesOf(const QList<SchemaDifference> &differences, const QString &integrity)
@@ -42,7 +41,8 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
     bool repair = false;
     for (const QString &argument : arguments) {
         if (argument != QLatin1String("--repair") || repair)
-            return Usage::wrongUse(io, QStringLiteral("check solo admite --repair (sobra «%1»)").arg(argument));
+            return Usage::wrongUse(
+                io, QStringLiteral("check solo admite --repair (sobra «%1»)").arg(argument));
         repair = true;
     }
 
@@ -75,7 +75,8 @@ int CheckCommand::run(const QStringList &arguments, ToolOutput &io)
     const QList<SchemaDifference> repairs = repairable(*differences);
     if (!repair) {
         if (!repairs.isEmpty())
-            io.out << "Se pueden reparar " << repairs.size() << " de estas diferencias sin tocar ningún registro: "
+            io.out << "Se pueden reparar " << repairs.size()
+                   << " de estas diferencias sin tocar ningún registro: "
                    << "tikora-db check --repair\n";
         return lines.isEmpty() ? ExitOk : ExitFailed;
     }

@@ -42,8 +42,9 @@ std::unique_ptr<Store> openEmptyTarget(const QString &location, bool *created, Q
         StoreError createError;
         store = Store::create(location, &createError);
         if (!store) {
-            *problem = error.reason == createError.reason ? error.message()
-                                                          : error.message() + QStringLiteral("; ") + createError.message();
+            *problem = error.reason == createError.reason
+                ? error.message()
+                : error.message() + QStringLiteral("; ") + createError.message();
             return nullptr;
         }
         *created = true;
@@ -82,7 +83,8 @@ void removeFile(const QString &path)
 int CopyCommand::run(const QStringList &arguments, ToolOutput &io)
 {
     if (arguments.size() != 2)
-        return Usage::wrongUse(io, QStringLiteral("copy necesita el origen y el destino (un archivo o una dirección postgresql://)"));
+        return Usage::wrongUse(
+            io, QStringLiteral("copy necesita el origen y el destino (un archivo o una dirección postgresql://)"));
     const QString from = normalized(arguments.at(0));
     const QString to = normalized(arguments.at(1));
     const QString fromShown = DatabaseUrl::forDisplay(from);
@@ -136,8 +138,8 @@ int CopyCommand::run(const QStringList &arguments, ToolOutput &io)
         },
         &error);
     if (!ok) {
-        io.err << "tikora-db: la copia de " << fromShown << " a " << toShown << " falló: " << error.message()
-               << "\nNo se copió nada.\n";
+        io.err << "tikora-db: la copia de " << fromShown << " a " << toShown
+               << " falló: " << error.message() << "\nNo se copió nada.\n";
         target.reset();
         if (created && !DatabaseUrl::isServerUrl(to))
             removeFile(to);

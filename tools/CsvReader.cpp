@@ -20,7 +20,10 @@ int firstBadUtf8Line(const QByteArray &bytes)
 class Parser
 {
 public:
-    explicit Parser(const QString &text) : m_text(text) {}
+    explicit Parser(const QString &text)
+        : m_text(text)
+    {
+    }
 
     std::optional<QList<CsvRecord>> run(CsvProblem *problem)
     {
@@ -100,7 +103,8 @@ private:
         }
         if (atEnd() || atLineEnd() || at(m_pos) == QLatin1Char(','))
             return true;
-        *problem = {m_line, QStringLiteral("tras unas comillas de cierre solo puede ir una coma o el fin de la línea")};
+        *problem = {m_line,
+                    QStringLiteral("tras unas comillas de cierre solo puede ir una coma o el fin de la línea")};
         return false;
     }
 
@@ -109,7 +113,8 @@ private:
         while (!atEnd() && !atLineEnd() && at(m_pos) != QLatin1Char(',')) {
             const QChar c = m_text.at(m_pos);
             if (c == QLatin1Char('"')) {
-                *problem = {m_line, QStringLiteral("hay comillas dentro de un campo que no empieza con comillas")};
+                *problem = {m_line,
+                            QStringLiteral("hay comillas dentro de un campo que no empieza con comillas")};
                 return false;
             }
             *field += c;

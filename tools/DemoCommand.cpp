@@ -98,7 +98,8 @@ bool applyCredentials(Store &store, QList<Credential> &credentials, StoreError *
 int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
 {
     if (!arguments.isEmpty())
-        return Usage::wrongUse(io, QStringLiteral("demo no lleva argumentos (sobra «%1»)").arg(arguments.first()));
+        return Usage::wrongUse(
+            io, QStringLiteral("demo no lleva argumentos (sobra «%1»)").arg(arguments.first()));
 
     const QString path = EmployeeDatabase::displayName(); // the file, or the server's address
     if (!EmployeeDatabase::usesServer() && !QFileInfo::exists(path)) {
@@ -140,16 +141,16 @@ int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
     io.out << "Base de datos: " << path << "\n"
            << "Empleados de demostración (" << added << " agregados, " << renewed
            << " con contraseña nueva):\n"
-           << "  " << QStringLiteral("Número").leftJustified(8) << QStringLiteral("Nombre").leftJustified(26)
-           << "Contraseña\n";
+           << "  " << QStringLiteral("Número").leftJustified(8)
+           << QStringLiteral("Nombre").leftJustified(26) << "Contraseña\n";
     for (const Credential &c : credentials) {
         if (c.outcome == Credential::Skipped) {
             io.err << "tikora-db: el número de control " << c.employee->numCon << " ya es de «"
                    << c.holder << "»; no se modificó.\n";
             continue;
         }
-        io.out << "  " << c.employee->numCon.leftJustified(8) << c.employee->nombre.leftJustified(26)
-               << c.password << "\n";
+        io.out << "  " << c.employee->numCon.leftJustified(8)
+               << c.employee->nombre.leftJustified(26) << c.password << "\n";
     }
 
     QString problem;

@@ -12,8 +12,8 @@ struct DemoEmployee
 {
     QString numCon;
     QString nombre;
-    QHash<QString, QVariant> datos;   // tbDatos without NumCon, Nombre and the password
-    QHash<QString, QVariant> nomina;  // tbNomina without NumCon
+    QHash<QString, QVariant> datos;              // tbDatos without NumCon, Nombre and the password
+    QHash<QString, QVariant> nomina;             // tbNomina without NumCon
     QList<QHash<QString, QVariant>> horasExtras; // tbHorasExtras/Sanciones without NumCon
 };
 

@@ -30,7 +30,8 @@ int ImportOvertimeCommand::run(const QStringList &arguments, ToolOutput &io)
     if (arguments.isEmpty())
         return Usage::wrongUse(io, QStringLiteral("import-overtime necesita el archivo CSV"));
     if (arguments.size() > 1)
-        return Usage::wrongUse(io, QStringLiteral("import-overtime lleva un solo archivo (sobra «%1»)").arg(arguments.at(1)));
+        return Usage::wrongUse(
+            io, QStringLiteral("import-overtime lleva un solo archivo (sobra «%1»)").arg(arguments.at(1)));
 
     const QString fileName = arguments.first();
     QFile file(fileName);
@@ -73,8 +74,8 @@ int ImportOvertimeCommand::run(const QStringList &arguments, ToolOutput &io)
         checked.insert(key);
         const auto found = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), row.numCon, &error);
         if (found && !found->isValid())
-            io.err << "Aviso: línea " << row.line << ": ningún empleado tiene el número de control «"
-                   << row.numCon << "».\n";
+            io.err << "Aviso: línea " << row.line
+                   << ": ningún empleado tiene el número de control «" << row.numCon << "».\n";
     }
 
     error.clear();

@@ -9,7 +9,8 @@
 int InitCommand::run(const QStringList &arguments, ToolOutput &io)
 {
     if (!arguments.isEmpty())
-        return Usage::wrongUse(io, QStringLiteral("init no lleva argumentos (sobra «%1»)").arg(arguments.first()));
+        return Usage::wrongUse(
+            io, QStringLiteral("init no lleva argumentos (sobra «%1»)").arg(arguments.first()));
 
     const QString path = EmployeeDatabase::displayName(); // the file, or the server's address
     // Leftover journal files would be replayed into the new file as if they were its own.

@@ -66,8 +66,8 @@ std::optional<QString> OvertimeCsv::plainDecimal(const QString &text, const QLoc
     const QString separator = regional.decimalPoint();
     if (separator == QLatin1String("."))
         return std::nullopt;
-    const QRegularExpression local(QStringLiteral("^[+-]?[0-9]+(%1[0-9]+)?$")
-                                       .arg(QRegularExpression::escape(separator)));
+    const QRegularExpression local(
+        QStringLiteral("^[+-]?[0-9]+(%1[0-9]+)?$").arg(QRegularExpression::escape(separator)));
     if (!local.match(trimmed).hasMatch())
         return std::nullopt;
     QString plain = trimmed;
@@ -85,8 +85,9 @@ std::optional<QList<OvertimeRow>> OvertimeCsv::parse(const QByteArray &bytes, co
         return std::nullopt;
     }
     if (records->isEmpty()) {
-        *problem = {1, QString(), QStringLiteral("el archivo está vacío; la primera línea debe nombrar las columnas %1")
-                                      .arg(columns().join(QStringLiteral(", ")))};
+        *problem = {1, QString(),
+                    QStringLiteral("el archivo está vacío; la primera línea debe nombrar las columnas %1")
+                        .arg(columns().join(QStringLiteral(", ")))};
         return std::nullopt;
     }
     const auto positions = readHeader(records->first(), problem);
@@ -98,11 +99,14 @@ std::optional<QList<OvertimeRow>> OvertimeCsv::parse(const QByteArray &bytes, co
     for (qsizetype r = 1; r < records->size(); ++r) {
         const CsvRecord &record = records->at(r);
         if (record.fields.size() != width) {
-            *problem = {record.line, QString(), QStringLiteral("tiene %1 campos y se esperan %2")
-                                                    .arg(record.fields.size()).arg(width)};
+            *problem = {
+                record.line, QString(),
+                QStringLiteral("tiene %1 campos y se esperan %2").arg(record.fields.size()).arg(width)};
             return std::nullopt;
         }
-        const auto field = [&](const QString &column) { return record.fields.at(positions->value(column)); };
+        const auto field = [&](const QString &column) {
+            return record.fields.at(positions->value(column));
+        };
         OvertimeRow row;
         row.line = record.line;
         row.numCon = field(numConColumn);
@@ -115,15 +119,17 @@ std::optional<QList<OvertimeRow>> OvertimeCsv::parse(const QByteArray &bytes, co
         bool ok = false;
         row.totalHrsExtraTrab = hours ? QLocale::c().toDouble(*hours, &ok) : 0.0;
         if (!ok || !std::isfinite(row.totalHrsExtraTrab)) {
-            *problem = {record.line, horasColumn, QStringLiteral("«%1» no es un número").arg(field(horasColumn))};
+            *problem = {record.line, horasColumn,
+                        QStringLiteral("«%1» no es un número").arg(field(horasColumn))};
             return std::nullopt;
         }
         for (const QString &column : {costoColumn, totalColumn}) {
             const auto decimal = plainDecimal(field(column), regional);
             const auto money = decimal ? Money::fromText(*decimal, QLocale::c()) : std::nullopt;
             if (!money) {
-                const QString reason = decimal ? QStringLiteral("«%1» está fuera del rango de las cantidades")
-                                               : QStringLiteral("«%1» no es una cantidad");
+                const QString reason = decimal
+                    ? QStringLiteral("«%1» está fuera del rango de las cantidades")
+                    : QStringLiteral("«%1» no es una cantidad");
                 *problem = {record.line, column, reason.arg(field(column))};
                 return std::nullopt;
             }

@@ -5,8 +5,9 @@
 
 #include <QLocale>
 
-std::optional<QHash<QString, QVariant>> RecordConversion::toStorage(
-    const QString &table, const QHash<QString, QVariant> &given, StoreError *error)
+std::optional<QHash<QString, QVariant>> RecordConversion::toStorage(const QString &table,
+                                                                    const QHash<QString, QVariant> &given,
+                                                                    StoreError *error)
 {
     const TableDef *def = Schema::table(table);
     if (!def) {

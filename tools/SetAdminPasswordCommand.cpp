@@ -21,10 +21,10 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
     if (arguments == QStringList{QStringLiteral("--system")})
         scope = AdminPasswordSetting::Scope::MachineWide;
     else if (!arguments.isEmpty())
-        return Usage::wrongUse(
-            io, QStringLiteral("set-admin-password solo admite --system: la contraseña se escribe "
-                               "cuando se pide, o llega por la entrada estándar, nunca en la "
-                               "línea de órdenes"));
+        return Usage::wrongUse(io,
+                               QStringLiteral("set-admin-password solo admite --system: la contraseña se escribe "
+                                              "cuando se pide, o llega por la entrada estándar, nunca en la "
+                                              "línea de órdenes"));
 
     QString problem;
     // Before anything is asked: a value that would never count is not worth typing.
@@ -36,12 +36,14 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
 
     std::optional<QString> password;
     if (PasswordInput::stdinIsTerminal()) {
-        password = PasswordInput::readHidden(QStringLiteral("Nueva contraseña del administrador: "), io.err, &problem);
+        password = PasswordInput::readHidden(QStringLiteral("Nueva contraseña del administrador: "),
+                                             io.err, &problem);
         if (!password)
             return failed(io, problem);
         if (password->isEmpty())
             return failed(io, QStringLiteral("la contraseña no puede estar vacía"));
-        const auto again = PasswordInput::readHidden(QStringLiteral("Repita la contraseña: "), io.err, &problem);
+        const auto again =
+            PasswordInput::readHidden(QStringLiteral("Repita la contraseña: "), io.err, &problem);
         if (!again)
             return failed(io, problem);
         if (*again != *password)

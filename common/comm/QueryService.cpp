@@ -104,9 +104,8 @@ bool QueryService::isListening() const
 void QueryService::listen()
 {
     if (!m_server->listen(QHostAddress::AnyIPv4, m_port)) {
-        Q_EMIT logged(QStringLiteral("[No se puede escuchar en el puerto %1: %2]")
-                          .arg(m_port)
-                          .arg(m_server->errorString()));
+        Q_EMIT logged(
+            QStringLiteral("[No se puede escuchar en el puerto %1: %2]").arg(m_port).arg(m_server->errorString()));
         return;
     }
     // A free port picked for us stays ours when we listen again.
@@ -201,7 +200,8 @@ void QueryService::answerRequest()
 
     if (!m_datos->FindFirst(numConField, request)) {
         // The lookup itself failed: no name is known, so none is sent.
-        Q_EMIT logged(QStringLiteral("[Error de la base de datos: %1]").arg(m_datos->lastError().message()));
+        Q_EMIT logged(
+            QStringLiteral("[Error de la base de datos: %1]").arg(m_datos->lastError().message()));
         return;
     }
     // The name is read from the record, not through the hidden name field: laying

@@ -52,19 +52,20 @@ NewEmployee::Result NewEmployee::add(Store *store, const Form &form)
     Result result;
     // Every conversion is made before anything is stored.
     m_datos->AddNew();
-    if (!fill(m_datos, {{numCon, Input::NumCon},
-                        {QStringLiteral("NúmeroControl"), Input::NumCon},
-                        {QStringLiteral("HoraEntrada"), Input::HoraEntrada},
-                        {QStringLiteral("Nombre"), Input::Nombre},
-                        {QStringLiteral("Puesto"), Input::Puesto},
-                        {QStringLiteral("Departamento"), Input::Departamento},
-                        {QStringLiteral("DomicilioPart"), Input::Domicilio},
-                        {QStringLiteral("TeléfonoPart"), Input::TelefonoPart},
-                        {QStringLiteral("TeléfonoCel"), Input::TelefonoCel},
-                        {QStringLiteral("HoraSalida"), Input::HoraSalida},
-                        {QStringLiteral("De(día)"), Input::DeDia},
-                        {QStringLiteral("A(día)"), Input::ADia},
-                        {QStringLiteral("SeguroSocial"), Input::NumSeguro}},
+    if (!fill(m_datos,
+              {{numCon, Input::NumCon},
+               {QStringLiteral("NúmeroControl"), Input::NumCon},
+               {QStringLiteral("HoraEntrada"), Input::HoraEntrada},
+               {QStringLiteral("Nombre"), Input::Nombre},
+               {QStringLiteral("Puesto"), Input::Puesto},
+               {QStringLiteral("Departamento"), Input::Departamento},
+               {QStringLiteral("DomicilioPart"), Input::Domicilio},
+               {QStringLiteral("TeléfonoPart"), Input::TelefonoPart},
+               {QStringLiteral("TeléfonoCel"), Input::TelefonoCel},
+               {QStringLiteral("HoraSalida"), Input::HoraSalida},
+               {QStringLiteral("De(día)"), Input::DeDia},
+               {QStringLiteral("A(día)"), Input::ADia},
+               {QStringLiteral("SeguroSocial"), Input::NumSeguro}},
               form, &result))
         return result;
     if (!m_datos->setField(QStringLiteral("ConreseñaEntrada"), HashPassword(password))) {
@@ -76,14 +77,15 @@ NewEmployee::Result NewEmployee::add(Store *store, const Form &form)
         return result;
 
     m_nomina->AddNew();
-    if (!fill(m_nomina, {{numCon, Input::NumCon},
-                         {QStringLiteral("NumeroControl"), Input::NumCon},
-                         {QStringLiteral("SalarioSemanal"), Input::Sueldo},
-                         {QStringLiteral("ServCafeteria"), Input::Cafeteria},
-                         {QStringLiteral("FondoAhorros"), Input::Fondo},
-                         {QStringLiteral("Afore"), Input::Afore},
-                         {QStringLiteral("Vales"), Input::Vales},
-                         {QStringLiteral("SeguroSocial"), Input::Seguro}},
+    if (!fill(m_nomina,
+              {{numCon, Input::NumCon},
+               {QStringLiteral("NumeroControl"), Input::NumCon},
+               {QStringLiteral("SalarioSemanal"), Input::Sueldo},
+               {QStringLiteral("ServCafeteria"), Input::Cafeteria},
+               {QStringLiteral("FondoAhorros"), Input::Fondo},
+               {QStringLiteral("Afore"), Input::Afore},
+               {QStringLiteral("Vales"), Input::Vales},
+               {QStringLiteral("SeguroSocial"), Input::Seguro}},
               form, &result))
         return result;
 
@@ -140,9 +142,10 @@ bool NewEmployee::fill(RecordView *view, const QList<Source> &sources, const For
             problem = QStringLiteral("el campo %1 no admite el texto «%2»: %3")
                           .arg(entry.label, entry.text, view->lastError().reason);
         }
-        *refusal = refused(source.input, QStringLiteral("No se guardó nada: %1.\n\nCorrija el campo y pulse "
-                                                        "Aceptar.")
-                                             .arg(problem));
+        *refusal = refused(source.input,
+                           QStringLiteral("No se guardó nada: %1.\n\nCorrija el campo y pulse "
+                                          "Aceptar.")
+                               .arg(problem));
         return false;
     }
     return true;

@@ -48,11 +48,12 @@ QString howToWrite(AdminPasswordSetting::Scope scope)
 }
 
 // Who may read the file once it holds a password.
-FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QString &fileName,
-                                  QString *notice)
+FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QString &fileName, QString *notice)
 {
     FileReplacement::Access access;
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     const bool exists = ::stat(QFile::encodeName(fileName).constData(), &existing) == 0;
     if (scope == AdminPasswordSetting::Scope::User) {
         access.mode = 0600;
@@ -70,11 +71,10 @@ FileReplacement::Access accessFor(AdminPasswordSetting::Scope scope, const QStri
     } else {
         access.group = 0;
         if (notice)
-            *notice = QStringLiteral(
-                          "no existe el grupo %1, así que %2 queda solo para root (root:root, "
-                          "modo 640) y Administrador no podrá leerlo con otro usuario. Cree el "
-                          "grupo (groupadd %1), agregue a él a cada usuario y ejecute esta orden "
-                          "otra vez.")
+            *notice = QStringLiteral("no existe el grupo %1, así que %2 queda solo para root (root:root, "
+                                     "modo 640) y Administrador no podrá leerlo con otro usuario. Cree el "
+                                     "grupo (groupadd %1), agregue a él a cada usuario y ejecute esta orden "
+                                     "otra vez.")
                           .arg(QLatin1String(suiteGroup), fileName);
     }
     return access;
@@ -118,41 +118,39 @@ QString AdminPasswordSetting::whyNothingToCompareWith(const Found &found)
     if (found.origin == Origin::MachineWideUnreadable)
         return unreadableMessage(found.fileName);
     if (!isStoredValue(found.value))
-        return found.origin == Origin::MachineWide ? machineWideNotSetMessage(found.fileName) : notSetMessage();
+        return found.origin == Origin::MachineWide ? machineWideNotSetMessage(found.fileName)
+                                                   : notSetMessage();
     return QString();
 }
 
 QString AdminPasswordSetting::notSetMessage()
 {
-    return QStringLiteral(
-        "La contraseña del Administrador no se ha establecido.\n\n"
-        "Para establecerla, ejecute en una terminal:\n"
-        "    tikora-db set-admin-password\n\n"
-        "La orden pide la contraseña dos veces y guarda solo un valor derivado de ella "
-        "(nunca la contraseña) en el archivo de configuración Tikora.conf.");
+    return QStringLiteral("La contraseña del Administrador no se ha establecido.\n\n"
+                          "Para establecerla, ejecute en una terminal:\n"
+                          "    tikora-db set-admin-password\n\n"
+                          "La orden pide la contraseña dos veces y guarda solo un valor derivado de ella "
+                          "(nunca la contraseña) en el archivo de configuración Tikora.conf.");
 }
 
 QString AdminPasswordSetting::machineWideNotSetMessage(const QString &fileName)
 {
-    return QStringLiteral(
-               "La contraseña del Administrador no se ha establecido bien: el archivo de "
-               "configuración de este equipo,\n"
-               "    %1\n"
-               "tiene en [admin] un valor de password que no fue guardado por tikora-db, y "
-               "mientras exista es el único que vale.\n\n"
-               "Para establecerla, ejecute como root en una terminal:\n"
-               "    tikora-db set-admin-password --system")
+    return QStringLiteral("La contraseña del Administrador no se ha establecido bien: el archivo de "
+                          "configuración de este equipo,\n"
+                          "    %1\n"
+                          "tiene en [admin] un valor de password que no fue guardado por tikora-db, y "
+                          "mientras exista es el único que vale.\n\n"
+                          "Para establecerla, ejecute como root en una terminal:\n"
+                          "    tikora-db set-admin-password --system")
         .arg(fileName);
 }
 
 QString AdminPasswordSetting::unreadableMessage(const QString &fileName)
 {
-    return QStringLiteral(
-               "No se puede leer el archivo de configuración de este equipo:\n"
-               "    %1\n\n"
-               "Puede guardar la contraseña del Administrador para todos los usuarios, así que "
-               "sin leerlo no se acepta ninguna. Pida al administrador del equipo que le agregue "
-               "al grupo tikora (después, cierre la sesión y vuelva a entrar).")
+    return QStringLiteral("No se puede leer el archivo de configuración de este equipo:\n"
+                          "    %1\n\n"
+                          "Puede guardar la contraseña del Administrador para todos los usuarios, así que "
+                          "sin leerlo no se acepta ninguna. Pida al administrador del equipo que le agregue "
+                          "al grupo tikora (después, cierre la sesión y vuelva a entrar).")
         .arg(fileName);
 }
 
@@ -167,17 +165,15 @@ QString AdminPasswordSetting::whyUserValueWouldNotCount()
     const Found setting = current();
     switch (setting.origin) {
     case Origin::MachineWide:
-        return QStringLiteral(
-                   "este equipo ya tiene una contraseña del administrador para todos sus usuarios "
-                   "en %1, y mientras exista solo vale esa; para cambiarla, ejecute como root: "
-                   "tikora-db set-admin-password --system")
+        return QStringLiteral("este equipo ya tiene una contraseña del administrador para todos sus usuarios "
+                              "en %1, y mientras exista solo vale esa; para cambiarla, ejecute como root: "
+                              "tikora-db set-admin-password --system")
             .arg(setting.fileName);
     case Origin::MachineWideUnreadable:
-        return QStringLiteral(
-                   "no se puede leer %1, la configuración de todo el equipo, que puede tener la "
-                   "contraseña del administrador para todos sus usuarios; pida al administrador "
-                   "del equipo que le agregue al grupo %2, o que la cambie él con "
-                   "tikora-db set-admin-password --system")
+        return QStringLiteral("no se puede leer %1, la configuración de todo el equipo, que puede tener la "
+                              "contraseña del administrador para todos sus usuarios; pida al administrador "
+                              "del equipo que le agregue al grupo %2, o que la cambie él con "
+                              "tikora-db set-admin-password --system")
             .arg(setting.fileName, QLatin1String(suiteGroup));
     case Origin::User:
     case Origin::Nowhere:
@@ -207,7 +203,8 @@ AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedVa
         if (lock.error() == QLockFile::LockFailedError)
             *problem = QStringLiteral("otro programa está cambiando %1; inténtelo de nuevo").arg(name);
         else
-            *problem = QStringLiteral("no se puede escribir en la carpeta %1; %2").arg(folder, howToWrite(scope));
+            *problem =
+                QStringLiteral("no se puede escribir en la carpeta %1; %2").arg(folder, howToWrite(scope));
         return Result::Unchanged;
     }
 
@@ -235,8 +232,8 @@ AdminPasswordSetting::Result AdminPasswordSetting::store(const QString &storedVa
     if (!replacement.commit(problem))
         return Result::Unchanged;
     if (valueIn(name) != storedValue) {
-        *problem = QStringLiteral("se escribió %1, pero al leerlo de nuevo no tiene la contraseña nueva")
-                       .arg(name);
+        *problem =
+            QStringLiteral("se escribió %1, pero al leerlo de nuevo no tiene la contraseña nueva").arg(name);
         return Result::WrittenNotReadBack;
     }
     return Result::Stored;

@@ -58,8 +58,7 @@ public:
     };
     // Stores a value made by HashPassword, with the reason when it did not. A
     // notice, when set, is for the user even on success.
-    static Result store(const QString &storedValue, Scope scope, QString *problem,
-                        QString *notice = nullptr);
+    static Result store(const QString &storedValue, Scope scope, QString *problem, QString *notice = nullptr);
     static QString fileName(Scope scope);
     // Why the user's own value would not count on this machine; empty when it would.
     static QString whyUserValueWouldNotCount();

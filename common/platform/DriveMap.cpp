@@ -7,8 +7,7 @@
 
 QString DriveMap::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Tikora");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tikora");
 }
 
 QString DriveMap::folderFor(QChar driveLetter)

@@ -68,7 +68,8 @@ bool FileReplacement::write(const QByteArray &content, const Access &access, QSt
         fail(QStringLiteral("no se pudieron poner los permisos de"));
     else if (geteuid() == 0 && (access.owner || access.group)
              && ::fchown(fd, access.owner ? uid_t(*access.owner) : uid_t(-1),
-                         access.group ? gid_t(*access.group) : gid_t(-1)) != 0)
+                         access.group ? gid_t(*access.group) : gid_t(-1))
+                 != 0)
         fail(QStringLiteral("no se pudo dar su dueño y su grupo a"));
     else if (::fsync(fd) != 0)
         fail(QStringLiteral("no se pudo escribir en el disco"));
@@ -85,7 +86,8 @@ bool FileReplacement::write(const QByteArray &content, const Access &access, QSt
 
 bool FileReplacement::commit(QString *problem)
 {
-    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_fileName).constData()) != 0) {
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_fileName).constData())
+        != 0) {
         *problem = QStringLiteral("no se pudo poner el archivo nuevo en lugar de %1 (%2)")
                        .arg(m_fileName, systemReason());
         return false;

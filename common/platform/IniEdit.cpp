@@ -42,7 +42,7 @@ QByteArray lineEndOf(const QByteArray &text)
             return QByteArrayLiteral("\n");
         if (text[i] == '\r')
             return i + 1 < text.size() && text[i + 1] == '\n' ? QByteArrayLiteral("\r\n")
-                                                               : QByteArrayLiteral("\r");
+                                                              : QByteArrayLiteral("\r");
     }
     return QByteArrayLiteral("\n");
 }
@@ -119,16 +119,27 @@ QByteArray IniEdit::quotedValue(const QString &value)
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         switch (c) {
-        case '\\': quoted += "\\\\"; break;
-        case '"': quoted += "\\\""; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
         case '@':
             // A leading '@' marks a typed value for the reader (@ByteArray, @Variant).
             quoted += i == 0 ? "@@" : "@";
             break;
-        default: quoted += c;
+        default:
+            quoted += c;
         }
     }
     quoted += '"';

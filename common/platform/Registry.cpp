@@ -19,12 +19,10 @@ QString Registry::settingsKey(const QString &keyPath, const QString &valueName)
 {
     QString path = keyPath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QStringLiteral("registry/") + localMachine + QLatin1Char('/') + path
-        + QLatin1Char('/') + valueName;
+    return QStringLiteral("registry/") + localMachine + QLatin1Char('/') + path + QLatin1Char('/') + valueName;
 }
 
-std::optional<QString> Registry::localMachineValue(const QString &keyPath,
-                                                   const QString &valueName)
+std::optional<QString> Registry::localMachineValue(const QString &keyPath, const QString &valueName)
 {
 #ifdef Q_OS_WIN
     // QSettings would create a missing key on writing only; reading leaves the

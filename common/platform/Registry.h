@@ -19,8 +19,7 @@ class Registry
 public:
     // The text of value valueName of the key keyPath (parts separated by '\'),
     // without a terminating NUL; nothing when the key or the value is missing.
-    static std::optional<QString> localMachineValue(const QString &keyPath,
-                                                    const QString &valueName);
+    static std::optional<QString> localMachineValue(const QString &keyPath, const QString &valueName);
 
     // Where a value lives in the suite's settings file on a platform without a
     // registry, as a QSettings key ("registry/HKEY_LOCAL_MACHINE/...").

@@ -17,12 +17,12 @@ QSettings::Format suiteFormat()
 
 std::unique_ptr<QSettings> SuiteSettings::open()
 {
-    return std::make_unique<QSettings>(suiteFormat(), QSettings::UserScope, QStringLiteral("Tikora"),
-                                       QStringLiteral("Tikora"));
+    return std::make_unique<QSettings>(suiteFormat(), QSettings::UserScope,
+                                       QStringLiteral("Tikora"), QStringLiteral("Tikora"));
 }
 
 std::unique_ptr<QSettings> SuiteSettings::openMachineWide()
 {
-    return std::make_unique<QSettings>(suiteFormat(), QSettings::SystemScope, QStringLiteral("Tikora"),
-                                       QStringLiteral("Tikora"));
+    return std::make_unique<QSettings>(suiteFormat(), QSettings::SystemScope,
+                                       QStringLiteral("Tikora"), QStringLiteral("Tikora"));
 }

@@ -19,7 +19,10 @@ void ensureSodium()
 // Wipes the UTF-8 copy of a password when it goes out of scope.
 struct SecretBytes
 {
-    explicit SecretBytes(const QString &text) : bytes(text.toUtf8()) {}
+    explicit SecretBytes(const QString &text)
+        : bytes(text.toUtf8())
+    {
+    }
     ~SecretBytes() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
     QByteArray bytes;
 };

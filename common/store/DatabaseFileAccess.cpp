@@ -105,7 +105,8 @@ bool listedInGroup(gid_t gid)
 QString modeText(const struct stat &info)
 {
     QString text = S_ISDIR(info.st_mode) ? QStringLiteral("d") : QStringLiteral("-");
-    const mode_t bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+    const mode_t bits[] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,
+                           S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
     const char letters[] = "rwxrwxrwx";
     for (int i = 0; i < 9; ++i) {
         QChar c = (info.st_mode & bits[i]) ? QLatin1Char(letters[i]) : QLatin1Char('-');
@@ -155,8 +156,9 @@ Diagnosis found(Problem problem, const QString &path, const QString &advice)
 
 Diagnosis folderNotSearchable(const QString &folder, const struct stat &info)
 {
-    const QString fix = (info.st_mode & S_IXGRP) ? QString()
-                                                 : QStringLiteral("Para dar paso al grupo, como root: chmod g+x %1.").arg(folder);
+    const QString fix = (info.st_mode & S_IXGRP)
+        ? QString()
+        : QStringLiteral("Para dar paso al grupo, como root: chmod g+x %1.").arg(folder);
     return found(Problem::FolderNotSearchable, folder,
                  joined({QStringLiteral("El usuario %1 no tiene permiso para entrar en la carpeta %2.")
                              .arg(userName(), describe(folder, info)),
@@ -194,7 +196,8 @@ bool DatabaseFileAccess::createEmpty(const QString &path, QString *reason)
     const QString folder = folderOf(path);
     struct stat folderInfo;
     const bool shared = statOf(folder, &folderInfo) && (folderInfo.st_mode & S_ISGID);
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(native(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int cause = errno;
         if (cause == EEXIST)
@@ -206,7 +209,8 @@ bool DatabaseFileAccess::createEmpty(const QString &path, QString *reason)
                                   .arg(userName(), describe(folder, folderInfo)),
                               joinGroupAdvice(folderInfo.st_gid)});
         else
-            *reason = QStringLiteral("no se pudo crear el archivo: %1").arg(QString::fromLocal8Bit(std::strerror(cause)));
+            *reason = QStringLiteral("no se pudo crear el archivo: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(cause)));
         return false;
     }
     // The kernel gives a file in a setgid folder the folder's group already;
@@ -244,7 +248,8 @@ void DatabaseFileAccess::settleCompanions(const QString &path)
         // real descriptor of -shm would drop every lock SQLite holds on it in
         // this process, and another program would then take the shared memory
         // for unused and clear it under the feet of this one.
-        const int fd = ::open(native(path + QLatin1String(suffix)).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::open(native(path + QLatin1String(suffix)).constData(),
+                              O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat info;
@@ -254,8 +259,8 @@ void DatabaseFileAccess::settleCompanions(const QString &path)
             // then says so with the file's name.
             if (info.st_uid != main.st_uid || info.st_gid != main.st_gid) {
                 // Not root: only the group can change, and only to one of ours.
-                [[maybe_unused]] const int changed = ::fchownat(fd, "", root ? main.st_uid : uid_t(-1), main.st_gid,
-                                                                AT_EMPTY_PATH);
+                [[maybe_unused]] const int changed =
+                    ::fchownat(fd, "", root ? main.st_uid : uid_t(-1), main.st_gid, AT_EMPTY_PATH);
             }
             if ((info.st_mode & 07777) != wanted) {
                 const QByteArray handle = "/proc/self/fd/" + QByteArray::number(fd);
@@ -279,7 +284,8 @@ QString DatabaseFileAccess::modeAdvice(const QString &path)
         fixes << QStringLiteral("chmod o-rwx %1*").arg(path);
     }
     if ((folder.st_mode & S_ISGID) && (info.st_gid != folder.st_gid || (info.st_mode & 0060) != 0060)) {
-        problems << QStringLiteral("el grupo %1 de la carpeta no puede escribir en él").arg(groupName(folder.st_gid));
+        problems << QStringLiteral("el grupo %1 de la carpeta no puede escribir en él")
+                        .arg(groupName(folder.st_gid));
         if (info.st_gid != folder.st_gid)
             fixes << QStringLiteral("chgrp %1 %2*").arg(groupName(folder.st_gid), path);
         fixes << QStringLiteral("chmod g+rw %1*").arg(path);
@@ -328,9 +334,9 @@ DatabaseFileAccess::Diagnosis DatabaseFileAccess::diagnoseOpen(const QString &pa
                                     "el archivo Tikora.mdb.")
                          .arg(absolute));
     if (!mayAccess(absolute, R_OK)) {
-        const QString fix = (info.st_mode & S_IRGRP) ? QString()
-                                                     : QStringLiteral("Para dar lectura y escritura al grupo, como root: chmod g+rw %1.")
-                                                           .arg(absolute);
+        const QString fix = (info.st_mode & S_IRGRP)
+            ? QString()
+            : QStringLiteral("Para dar lectura y escritura al grupo, como root: chmod g+rw %1.").arg(absolute);
         return found(Problem::FileNotReadable, absolute,
                      joined({QStringLiteral("El usuario %1 no tiene permiso para leer %2.")
                                  .arg(userName(), describe(absolute, info)),
@@ -349,7 +355,9 @@ DatabaseFileAccess::Diagnosis DatabaseFileAccess::diagnoseWrite(const QString &p
         return readOnlyFileSystem(absolute);
 
     QStringList refused;
-    struct stat first {};
+    struct stat first
+    {
+    };
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QString file = absolute + suffix;
         struct stat info;
@@ -377,10 +385,11 @@ DatabaseFileAccess::Diagnosis DatabaseFileAccess::diagnoseWrite(const QString &p
 
     struct stat info;
     if (statOf(folder, &info) && !mayAccess(folder, W_OK | X_OK)) {
-        const QString fix = (info.st_mode & S_IWGRP) ? QString()
-                                                     : QStringLiteral("Para dar escritura al grupo, como root: chmod g+w %1 "
-                                                                      "(la carpeta compartida va con chmod 2770).")
-                                                           .arg(folder);
+        const QString fix = (info.st_mode & S_IWGRP)
+            ? QString()
+            : QStringLiteral("Para dar escritura al grupo, como root: chmod g+w %1 "
+                             "(la carpeta compartida va con chmod 2770).")
+                  .arg(folder);
         return found(Problem::FolderNotWritable, folder,
                      joined({QStringLiteral("El usuario %1 no puede crear archivos en la carpeta %2, donde SQLite "
                                             "escribe %3-wal y %3-shm junto a la base de datos.")

@@ -20,13 +20,13 @@ public:
         NotAFile,
         FileNotReadable,
         ReadOnlyFileSystem,
-        FileNotWritable, // the file, or its -wal or -shm
+        FileNotWritable,   // the file, or its -wal or -shm
         FolderNotWritable, // SQLite cannot create -wal and -shm beside the file
     };
     struct Diagnosis
     {
         Problem problem = Problem::None;
-        QString path; // the file or folder to blame
+        QString path;   // the file or folder to blame
         QString advice; // what is wrong and what to do, in Spanish; empty for None
     };
 

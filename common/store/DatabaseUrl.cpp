@@ -7,23 +7,30 @@
 
 namespace {
 
-const char *const passwordReason =
-    "la dirección del servidor no debe llevar la contraseña: quítela de la dirección "
-    "y póngala en ~/.pgpass (o en el archivo que indique PGPASSFILE)";
+const char *const passwordReason = "la dirección del servidor no debe llevar la contraseña: quítela de la dirección "
+                                   "y póngala en ~/.pgpass (o en el archivo que indique PGPASSFILE)";
 
 // libpq parameters a settings file may pass on. Anything else is refused rather
 // than guessed at, so that a typing error is seen at once.
 bool isKnownOption(const QString &key)
 {
     static const QStringList known = {
-        QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
-        QStringLiteral("sslmode"),         QStringLiteral("sslrootcert"),
-        QStringLiteral("sslcert"),         QStringLiteral("sslkey"),
-        QStringLiteral("passfile"),        QStringLiteral("target_session_attrs"),
-        QStringLiteral("keepalives"),      QStringLiteral("keepalives_idle"),
-        QStringLiteral("keepalives_interval"), QStringLiteral("keepalives_count"),
-        QStringLiteral("tcp_user_timeout"), QStringLiteral("gssencmode"),
-        QStringLiteral("krbsrvname"),      QStringLiteral("service"),
+        QStringLiteral("connect_timeout"),
+        QStringLiteral("application_name"),
+        QStringLiteral("sslmode"),
+        QStringLiteral("sslrootcert"),
+        QStringLiteral("sslcert"),
+        QStringLiteral("sslkey"),
+        QStringLiteral("passfile"),
+        QStringLiteral("target_session_attrs"),
+        QStringLiteral("keepalives"),
+        QStringLiteral("keepalives_idle"),
+        QStringLiteral("keepalives_interval"),
+        QStringLiteral("keepalives_count"),
+        QStringLiteral("tcp_user_timeout"),
+        QStringLiteral("gssencmode"),
+        QStringLiteral("krbsrvname"),
+        QStringLiteral("service"),
     };
     return known.contains(key);
 }
@@ -42,8 +49,8 @@ QString quotedValue(const QString &value)
 // password, and the parser's own error text quotes the address whole.
 struct WrittenUrl
 {
-    QString scheme;   // up to and including "://"
-    QString user;     // the user part before any ':'
+    QString scheme; // up to and including "://"
+    QString user;   // the user part before any ':'
     bool hasPassword = false;
     QString hostPort; // what follows the '@', up to the path
     QString rest;     // path, query and fragment
@@ -77,7 +84,8 @@ WrittenUrl splitWritten(const QString &text)
 bool isPasswordItem(const QString &item)
 {
     const QString key = item.section(QLatin1Char('='), 0, 0);
-    return QUrl::fromPercentEncoding(key.toUtf8()).compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+    return QUrl::fromPercentEncoding(key.toUtf8()).compare(QLatin1String("password"), Qt::CaseInsensitive)
+        == 0;
 }
 
 // The query items as written, "password" ones left out; whether there were any.
@@ -99,7 +107,8 @@ QString withoutPasswordItems(const QString &rest, bool *hadPassword = nullptr)
         else if (hadPassword)
             *hadPassword = true;
     }
-    const QString shownQuery = kept.isEmpty() ? QString() : QLatin1Char('?') + kept.join(QLatin1Char('&'));
+    const QString shownQuery = kept.isEmpty() ? QString()
+                                              : QLatin1Char('?') + kept.join(QLatin1Char('&'));
     return rest.left(query) + shownQuery + rest.mid(fragment);
 }
 
@@ -130,7 +139,8 @@ QString invalidReason(const WrittenUrl &parts)
         bool ok = false;
         const int number = port.toInt(&ok);
         if (!ok || number <= 0 || number > 65535 || port.front() == QLatin1Char('+'))
-            return QStringLiteral("el puerto «%1» de la dirección del servidor no es válido (de 1 a 65535)").arg(port);
+            return QStringLiteral("el puerto «%1» de la dirección del servidor no es válido (de 1 a 65535)")
+                .arg(port);
     }
     if (!host.isEmpty())
         return QStringLiteral("el nombre del servidor «%1» de la dirección no es válido").arg(host);
@@ -191,7 +201,8 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *reas
             bool ok = false;
             result.m_port = value.toInt(&ok);
             if (!ok || result.m_port <= 0 || result.m_port > 65535) {
-                *reason = QStringLiteral("el puerto «%1» de la dirección del servidor no es válido").arg(value);
+                *reason =
+                    QStringLiteral("el puerto «%1» de la dirección del servidor no es válido").arg(value);
                 return std::nullopt;
             }
         } else if (key == QLatin1String("user")) {
@@ -211,7 +222,8 @@ std::optional<DatabaseUrl> DatabaseUrl::parse(const QString &text, QString *reas
         }
     }
     if (result.m_database.isEmpty()) {
-        *reason = QStringLiteral("la dirección del servidor no nombra la base de datos (postgresql://usuario@servidor/base)");
+        *reason = QStringLiteral(
+            "la dirección del servidor no nombra la base de datos (postgresql://usuario@servidor/base)");
         return std::nullopt;
     }
     return result;

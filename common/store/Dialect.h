@@ -59,7 +59,7 @@ public:
     virtual bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                              const TableDef &table, StoredRecord *record, QSqlError *error);
     // Drops whatever the dialect keeps prepared, before the connection closes.
-    virtual void releaseStatements() {}
+    virtual void releaseStatements() { }
     // True when the statements of a write, BEGIN and COMMIT among them, may stay
     // prepared from one transaction to the next.
     virtual bool keepsWritesPrepared() const { return false; }

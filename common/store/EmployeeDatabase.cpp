@@ -38,7 +38,8 @@ QString EmployeeDatabase::displayName()
     if (server.isEmpty())
         return path();
     // Shown the way it would be read as an address, so that no password in it shows.
-    return DatabaseUrl::forDisplay(DatabaseUrl::isServerUrl(server) ? server : QStringLiteral("postgresql://") + server);
+    return DatabaseUrl::forDisplay(
+        DatabaseUrl::isServerUrl(server) ? server : QStringLiteral("postgresql://") + server);
 }
 
 namespace {

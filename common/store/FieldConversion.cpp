@@ -18,8 +18,9 @@ std::optional<QVariant> timeFromText(const QString &text, QString *reason, const
     // A field holding a date and time shows it as the short date and the long time
     // (toText); that text has to read back as the same moment.
     if (!moment.isValid())
-        moment = locale.toDateTime(trimmed, locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
-                                                + RegionalFormat::longTimeFormat(locale));
+        moment = locale.toDateTime(trimmed,
+                                   locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ')
+                                       + RegionalFormat::longTimeFormat(locale));
     if (moment.isValid())
         return QVariant(moment.toString(Qt::ISODate));
     *reason = QStringLiteral("«%1» no es una hora").arg(text);

@@ -125,7 +125,10 @@ bool PostgresDialect::checkEmpty(const QSqlDatabase &db, StoreError *error) cons
         return false;
     }
     if (query.value(0).toInt() > 0) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la base de datos del servidor ya tiene tablas de Tikora")));
+        StoreSql::setError(
+            error,
+            StoreSql::failure(
+                QString(), QStringLiteral("la base de datos del servidor ya tiene tablas de Tikora")));
         return false;
     }
     return true;
@@ -151,7 +154,8 @@ QStringList PostgresDialect::schemaStatements() const
     }
     for (const IndexShape &index : expectedShape().indexes)
         statements << index.createSql;
-    statements << QStringLiteral("CREATE TABLE %1 (version integer NOT NULL)").arg(QString::fromLatin1(versionTable()));
+    statements << QStringLiteral("CREATE TABLE %1 (version integer NOT NULL)")
+                      .arg(QString::fromLatin1(versionTable()));
     statements << QStringLiteral("INSERT INTO %1 (version) VALUES (%2)")
                       .arg(QString::fromLatin1(versionTable()))
                       .arg(Schema::version);
@@ -184,7 +188,11 @@ SchemaShape PostgresDialect::expectedShape() const
         for (const QString &field : table.indexed) {
             const QString name = table.name + QLatin1Char('.') + field;
             const QString key = folded(quoted(field));
-            shape.indexes << IndexShape{table.name, name, {key, order}, false, true,
+            shape.indexes << IndexShape{table.name,
+                                        name,
+                                        {key, order},
+                                        false,
+                                        true,
                                         QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
                                             .arg(quoted(name), quoted(table.name), key, order)};
         }
@@ -193,9 +201,14 @@ SchemaShape PostgresDialect::expectedShape() const
             QStringList keys;
             for (const QString &field : table.uniqueTogether)
                 keys << folded(quoted(field));
-            shape.indexes << IndexShape{table.name, name, keys, true, true,
-                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                                            .arg(quoted(name), quoted(table.name), keys.join(QStringLiteral(", ")))};
+            shape.indexes << IndexShape{
+                table.name,
+                name,
+                keys,
+                true,
+                true,
+                QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                    .arg(quoted(name), quoted(table.name), keys.join(QStringLiteral(", ")))};
         }
     }
     shape.tables << TableShape{QString::fromLatin1(versionTable()),
@@ -207,8 +220,10 @@ namespace {
 
 bool readFailed(const QSqlQuery &query, StoreError *error)
 {
-    StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
-                                                               .arg(StoreSql::reasonOf(query))));
+    StoreSql::setError(error,
+                       StoreSql::failure(QString(),
+                                         QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
+                                             .arg(StoreSql::reasonOf(query))));
     return false;
 }
 
@@ -248,22 +263,24 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
     }
 
     // Each key as the server writes it back; chr(31) never occurs in one.
-    if (!query.exec(QStringLiteral(
-            "SELECT t.relname, ic.relname, i.indisunique, "
-            "i.indisvalid AND i.indisready AND i.indpred IS NULL AND am.amname = 'btree', "
-            "(SELECT string_agg(pg_get_indexdef(i.indexrelid, k, true), chr(31) ORDER BY k) "
-            " FROM generate_series(1, i.indnkeyatts) AS k) "
-            "FROM pg_catalog.pg_index i "
-            "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
-            "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
-            "JOIN pg_catalog.pg_am am ON am.oid = ic.relam "
-            "WHERE t.relnamespace = current_schema()::regnamespace AND NOT i.indisprimary "
-            "ORDER BY t.oid, ic.oid")))
+    if (!query.exec(QStringLiteral("SELECT t.relname, ic.relname, i.indisunique, "
+                                   "i.indisvalid AND i.indisready AND i.indpred IS NULL AND am.amname = 'btree', "
+                                   "(SELECT string_agg(pg_get_indexdef(i.indexrelid, k, true), chr(31) ORDER BY k) "
+                                   " FROM generate_series(1, i.indnkeyatts) AS k) "
+                                   "FROM pg_catalog.pg_index i "
+                                   "JOIN pg_catalog.pg_class t ON t.oid = i.indrelid "
+                                   "JOIN pg_catalog.pg_class ic ON ic.oid = i.indexrelid "
+                                   "JOIN pg_catalog.pg_am am ON am.oid = ic.relam "
+                                   "WHERE t.relnamespace = current_schema()::regnamespace AND NOT i.indisprimary "
+                                   "ORDER BY t.oid, ic.oid")))
         return readFailed(query, error);
     while (query.next()) {
-        shape->indexes << IndexShape{query.value(0).toString(), query.value(1).toString(),
-                                     query.value(4).toString().split(QChar(31)), query.value(2).toBool(),
-                                     query.value(3).toBool(), QString()};
+        shape->indexes << IndexShape{query.value(0).toString(),
+                                     query.value(1).toString(),
+                                     query.value(4).toString().split(QChar(31)),
+                                     query.value(2).toBool(),
+                                     query.value(3).toBool(),
+                                     QString()};
     }
 
     if (!query.exec(QStringLiteral("SELECT t.relname, tg.tgname FROM pg_catalog.pg_trigger tg "
@@ -282,7 +299,8 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
         return readFailed(query, error);
     if (!query.next()) {
         SchemaDifference missing;
-        missing.text = QStringLiteral("falta la comparación %1 de las búsquedas").arg(QString::fromLatin1(collation()));
+        missing.text =
+            QStringLiteral("falta la comparación %1 de las búsquedas").arg(QString::fromLatin1(collation()));
         missing.repair << collationStatement();
         shape->problems << missing;
     } else if (query.value(0).toString() != QLatin1String("i") || !query.value(1).toBool()) {
@@ -355,8 +373,9 @@ QString PostgresDialect::integrityCheck(const QSqlDatabase &db, StoreError *erro
     QStringList problems;
     QSqlQuery query(db);
     for (const TableDef &table : Schema::tables()) {
-        query.prepare(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c "
-                                     "WHERE c.relname = ? AND c.relnamespace = current_schema()::regnamespace"));
+        query.prepare(QStringLiteral(
+            "SELECT count(*) FROM pg_catalog.pg_class c "
+            "WHERE c.relname = ? AND c.relnamespace = current_schema()::regnamespace"));
         query.addBindValue(table.name);
         if (!query.exec() || !query.next()) {
             StoreSql::setError(error, StoreSql::failure(table.name, StoreSql::reasonOf(query)));
@@ -397,7 +416,8 @@ bool PostgresDialect::connectionLost(const QSqlError &error) const
     if (error.type() == QSqlError::ConnectionError)
         return true;
     const QString state = error.nativeErrorCode();
-    return state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P"));
+    return state.isEmpty() || state.startsWith(QLatin1String("08"))
+        || state.startsWith(QLatin1String("57P"));
 }
 
 bool PostgresDialect::isDuplicate(const QSqlError &error) const
@@ -407,7 +427,8 @@ bool PostgresDialect::isDuplicate(const QSqlError &error) const
 
 QString PostgresDialect::unreachableReason(const QSqlError &error) const
 {
-    const QString detail = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText().trimmed();
+    const QString detail = error.databaseText().trimmed().isEmpty() ? error.text()
+                                                                    : error.databaseText().trimmed();
     // libpq breaks its text into indented lines; one message box paragraph reads better.
     return QStringLiteral("no se puede conectar con el servidor de base de datos: %1").arg(detail.simplified());
 }

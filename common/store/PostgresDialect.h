@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Dialect.h"
 #include "DatabaseUrl.h"
+#include "Dialect.h"
 
 #include <optional>
 

@@ -32,9 +32,9 @@ public:
     static const QList<TableDef> &tables();
     static const TableDef *table(const QString &name);
 
-    static const QString &datos();             // tbDatos
-    static const QString &nomina();            // tbNomina
-    static const QString &horasExtras();       // tbHorasExtras/Sanciones
-    static const QString &registroEntradas();  // tbRegistroEntradas
-    static const QString &registroSalidas();   // tbRegistroSalidas
+    static const QString &datos();            // tbDatos
+    static const QString &nomina();           // tbNomina
+    static const QString &horasExtras();      // tbHorasExtras/Sanciones
+    static const QString &registroEntradas(); // tbRegistroEntradas
+    static const QString &registroSalidas();  // tbRegistroSalidas
 };

@@ -58,11 +58,13 @@ QString howItDiffers(const IndexShape &actual, const IndexShape &expected)
     if (!actual.usable)
         what << QStringLiteral("no es válido o no cubre todos los registros");
     if (actual.unique != expected.unique)
-        what << (expected.unique ? QStringLiteral("no es único") : QStringLiteral("es único y no debe serlo"));
+        what << (expected.unique ? QStringLiteral("no es único")
+                                 : QStringLiteral("es único y no debe serlo"));
     if (actual.table != expected.table)
         what << QStringLiteral("es de la tabla %1").arg(actual.table);
     else if (!sameKeys(actual.keys, expected.keys))
-        what << QStringLiteral("es sobre %1 en vez de %2").arg(keysText(actual.keys), keysText(expected.keys));
+        what << QStringLiteral("es sobre %1 en vez de %2")
+                    .arg(keysText(actual.keys), keysText(expected.keys));
     return what.join(QStringLiteral(", "));
 }
 
@@ -146,7 +148,8 @@ std::optional<QList<SchemaDifference>> SchemaCheck::differences(const QSqlDataba
         }
         for (const ColumnShape &c : found->columns) {
             if (!known.contains(c.name))
-                holdsMore(QStringLiteral("la columna %1 de la tabla %2 («%3»)").arg(c.name, table.name, c.type));
+                holdsMore(
+                    QStringLiteral("la columna %1 de la tabla %2 («%3»)").arg(c.name, table.name, c.type));
         }
     }
 
@@ -169,8 +172,9 @@ std::optional<QList<SchemaDifference>> SchemaCheck::differences(const QSqlDataba
         SchemaDifference difference;
         if (named) {
             accountedFor.insert(named->name);
-            difference.text = QStringLiteral("%1 %2 de la tabla %3 %4")
-                                  .arg(indexWord(index), index.name, index.table, howItDiffers(*named, index));
+            difference.text =
+                QStringLiteral("%1 %2 de la tabla %3 %4")
+                    .arg(indexWord(index), index.name, index.table, howItDiffers(*named, index));
             difference.repair << QStringLiteral("DROP INDEX %1").arg(StoreSql::quoted(index.name));
         } else {
             difference.text = QStringLiteral("falta %1 %2 de la tabla %3, sobre %4")
@@ -221,15 +225,16 @@ bool SchemaCheck::verify(const QSqlDatabase &db, StoreError *error) const
     QString reason = missing.mid(0, shown).join(QStringLiteral("; "));
     if (missing.size() > shown)
         reason += QStringLiteral("; y %1 diferencias más").arg(missing.size() - shown);
-    StoreSql::setError(error, StoreSql::failure(
-                                  QString(), QStringLiteral("la base de datos no tiene lo que necesitan los programas: "
-                                                            "%1 (tikora-db check dice qué se puede reparar)")
-                                                 .arg(reason)));
+    StoreSql::setError(error,
+                       StoreSql::failure(QString(),
+                                         QStringLiteral("la base de datos no tiene lo que necesitan los programas: "
+                                                        "%1 (tikora-db check dice qué se puede reparar)")
+                                             .arg(reason)));
     return false;
 }
 
-std::optional<QStringList> SchemaCheck::collisionsOf(const QSqlDatabase &db, const SchemaDifference &repair,
-                                                     StoreError *error) const
+std::optional<QStringList> SchemaCheck::collisionsOf(const QSqlDatabase &db,
+                                                     const SchemaDifference &repair, StoreError *error) const
 {
     QStringList lines;
     const TableDef *table = Schema::table(repair.uniqueTable);
@@ -252,16 +257,16 @@ std::optional<QStringList> SchemaCheck::collisionsOf(const QSqlDatabase &db, con
         for (int i = 0; i < fields; ++i)
             values << QStringLiteral("%1 «%2»").arg(repair.uniqueFields.at(i), query.value(i).toString());
         lines << QStringLiteral("en la tabla %1, %2 están en %3 registros (filas %4)")
-                     .arg(table->name, values.join(QStringLiteral(" y ")), query.value(fields).toString(),
-                          query.value(fields + 1).toString());
+                     .arg(table->name, values.join(QStringLiteral(" y ")),
+                          query.value(fields).toString(), query.value(fields + 1).toString());
     }
     if (unlisted > 0)
         lines << QStringLiteral("en la tabla %1, %2 claves repetidas más").arg(table->name).arg(unlisted);
     return lines;
 }
 
-bool SchemaCheck::repair(Store &store, const QList<SchemaDifference> &repairs, QStringList *collisions,
-                         StoreError *error) const
+bool SchemaCheck::repair(Store &store, const QList<SchemaDifference> &repairs,
+                         QStringList *collisions, StoreError *error) const
 {
     collisions->clear();
     return store.transaction(
@@ -286,7 +291,8 @@ bool SchemaCheck::repair(Store &store, const QList<SchemaDifference> &repairs, Q
                 }
             }
             if (!collisions->isEmpty()) {
-                StoreSql::setError(err, StoreSql::failure(QString(), QStringLiteral("hay registros repetidos")));
+                StoreSql::setError(
+                    err, StoreSql::failure(QString(), QStringLiteral("hay registros repetidos")));
                 return false;
             }
             return true;

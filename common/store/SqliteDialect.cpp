@@ -57,8 +57,12 @@ void failedOn(const QSqlQuery &query, StoreError *error)
 {
     const bool refused = DatabaseFileAccess::isRefusal(query.lastError());
     const QString reason = StoreSql::reasonOf(query);
-    StoreSql::setError(error, StoreSql::failure(QString(), refused ? QStringLiteral("el sistema de archivos no dejó usar el archivo (%1)").arg(reason)
-                                                                   : reason));
+    StoreSql::setError(
+        error,
+        StoreSql::failure(
+            QString(),
+            refused ? QStringLiteral("el sistema de archivos no dejó usar el archivo (%1)").arg(reason)
+                    : reason));
     if (error)
         error->refused = refused;
 }
@@ -113,7 +117,8 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
     // anew, several times the cost of the find itself.
     sqlite3 *connection = handleOf(db);
     if (!connection) {
-        *error = QSqlError(QString(), QStringLiteral("la conexión no está abierta"), QSqlError::ConnectionError);
+        *error = QSqlError(QString(), QStringLiteral("la conexión no está abierta"),
+                           QSqlError::ConnectionError);
         return false;
     }
     sqlite3_stmt *statement = m_selects.value(sql);
@@ -205,8 +210,10 @@ bool SqliteDialect::checkBeforeCreate(StoreError *error) const
         return false;
     }
     if (!QDir().mkpath(info.absolutePath())) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo crear la carpeta %1")
-                                                                   .arg(info.absolutePath())));
+        StoreSql::setError(
+            error,
+            StoreSql::failure(
+                QString(), QStringLiteral("no se pudo crear la carpeta %1").arg(info.absolutePath())));
         return false;
     }
     // Made here rather than by SQLite, which would make it under the umask,
@@ -229,7 +236,9 @@ bool SqliteDialect::configure(QSqlDatabase &db, StoreError *) const
 bool SqliteDialect::prepareSession(const QSqlDatabase &db, StoreError *error) const
 {
     if (!TextCollation::registerOn(db)) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo registrar la comparación de textos")));
+        StoreSql::setError(
+            error,
+            StoreSql::failure(QString(), QStringLiteral("no se pudo registrar la comparación de textos")));
         return false;
     }
     QSqlQuery query(db);
@@ -245,8 +254,8 @@ bool SqliteDialect::prepareOwned(const QSqlDatabase &db, StoreError *error) cons
     // WAL lets the two programs read while one writes; FULL makes a confirmed
     // write survive a power loss. Switching the journal mode writes to the file.
     QSqlQuery query(db);
-    for (const QString &pragma : {QStringLiteral("PRAGMA journal_mode = WAL"),
-                                  QStringLiteral("PRAGMA synchronous = FULL")}) {
+    for (const QString &pragma :
+         {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = FULL")}) {
         if (!query.exec(pragma)) {
             failedOn(query, error);
             return false;
@@ -291,7 +300,11 @@ SchemaShape SqliteDialect::expectedShape() const
         shape.tables << tableShape;
         for (const QString &field : table.indexed) {
             const QString name = table.name + QLatin1Char('.') + field;
-            shape.indexes << IndexShape{table.name, name, {field + collate}, false, true,
+            shape.indexes << IndexShape{table.name,
+                                        name,
+                                        {field + collate},
+                                        false,
+                                        true,
                                         QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
                                             .arg(quoted(name), quoted(table.name), quoted(field), collate)};
         }
@@ -303,9 +316,14 @@ SchemaShape SqliteDialect::expectedShape() const
                 keys << field + collate;
                 parts << quoted(field) + collate;
             }
-            shape.indexes << IndexShape{table.name, name, keys, true, true,
-                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                                            .arg(quoted(name), quoted(table.name), parts.join(QStringLiteral(", ")))};
+            shape.indexes << IndexShape{
+                table.name,
+                name,
+                keys,
+                true,
+                true,
+                QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                    .arg(quoted(name), quoted(table.name), parts.join(QStringLiteral(", ")))};
         }
     }
     return shape;
@@ -320,13 +338,16 @@ QString collationSuffix(const QString &collation)
     if (collation.isEmpty() || collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
         return QString();
     const QString ours = QString::fromLatin1(TextCollation::name());
-    return QStringLiteral(" COLLATE ") + (collation.compare(ours, Qt::CaseInsensitive) == 0 ? ours : collation);
+    return QStringLiteral(" COLLATE ")
+        + (collation.compare(ours, Qt::CaseInsensitive) == 0 ? ours : collation);
 }
 
 bool readFailed(const QSqlQuery &query, StoreError *error)
 {
-    StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
-                                                               .arg(StoreSql::reasonOf(query))));
+    StoreSql::setError(error,
+                       StoreSql::failure(QString(),
+                                         QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
+                                             .arg(StoreSql::reasonOf(query))));
     return false;
 }
 
@@ -336,7 +357,8 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
 {
     sqlite3 *connection = handleOf(db);
     if (!connection) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la conexión no está abierta")));
+        StoreSql::setError(
+            error, StoreSql::failure(QString(), QStringLiteral("la conexión no está abierta")));
         return false;
     }
     // The schema lives in memory once the file is open: three reads that touch no
@@ -352,7 +374,8 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
         if (query.value(0).toString() == QLatin1String("view"))
             shape->others << QStringLiteral("la vista %1").arg(name);
         else
-            shape->others << QStringLiteral("el disparador %1 de la tabla %2").arg(name, query.value(2).toString());
+            shape->others << QStringLiteral("el disparador %1 de la tabla %2")
+                                 .arg(name, query.value(2).toString());
     }
 
     if (!query.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value "
@@ -371,8 +394,8 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
         // The column's collation, which decides how a find compares, is in no pragma.
         const char *collation = nullptr;
         if (sqlite3_table_column_metadata(connection, "main", table.toUtf8().constData(),
-                                          column.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
-                                          nullptr)
+                                          column.toUtf8().constData(), nullptr, &collation, nullptr,
+                                          nullptr, nullptr)
             == SQLITE_OK)
             type += collationSuffix(QString::fromUtf8(collation));
         if (query.value(3).toInt() != 0)
@@ -391,8 +414,9 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
     while (query.next()) {
         const QString index = query.value(1).toString();
         if (shape->indexes.isEmpty() || shape->indexes.last().name != index)
-            shape->indexes << IndexShape{query.value(0).toString(), index, {}, query.value(2).toInt() != 0,
-                                         query.value(3).toInt() == 0, QString()};
+            shape->indexes << IndexShape{
+                query.value(0).toString(),   index,    {}, query.value(2).toInt() != 0,
+                query.value(3).toInt() == 0, QString()};
         QString key = query.value(4).isNull() ? QStringLiteral("(expresión)") : query.value(4).toString();
         key += collationSuffix(query.value(5).toString());
         if (query.value(6).toInt() != 0)
@@ -471,7 +495,8 @@ bool SqliteDialect::isDuplicate(const QSqlError &error) const
 {
     // Qt's driver reports SQLite's extended result codes.
     const QString code = error.nativeErrorCode();
-    return code == QString::number(SQLITE_CONSTRAINT_UNIQUE) || code == QString::number(SQLITE_CONSTRAINT_PRIMARYKEY);
+    return code == QString::number(SQLITE_CONSTRAINT_UNIQUE)
+        || code == QString::number(SQLITE_CONSTRAINT_PRIMARYKEY);
 }
 
 QString SqliteDialect::unreachableReason(const QSqlError &error) const

@@ -35,7 +35,7 @@ qsizetype SqliteText::toUtf16(const unsigned char *bytes, qsizetype size, char16
             // Bit for bit as SQLite writes it, which for values past U+10FFFF
             // (only from sequences of five or six bytes) is not a true pair.
             const std::uint32_t high = (((c >> 10) & 0x3F) + (((c - 0x10000) >> 10) & 0xC0))
-                                       | ((0xD8 + (((c - 0x10000) >> 18) & 0x03)) << 8);
+                | ((0xD8 + (((c - 0x10000) >> 18) & 0x03)) << 8);
             const std::uint32_t low = (c & 0xFF) | ((0xDC + ((c >> 8) & 0x03)) << 8);
             *out++ = char16_t(high);
             *out++ = char16_t(low);

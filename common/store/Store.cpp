@@ -72,8 +72,10 @@ bool Store::connect(StoreError *error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
     if (!db.isValid()) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("falta el controlador %1 de Qt")
-                                                                   .arg(m_dialect->driverName())));
+        StoreSql::setError(
+            error,
+            StoreSql::failure(
+                QString(), QStringLiteral("falta el controlador %1 de Qt").arg(m_dialect->driverName())));
         return false;
     }
     if (!m_dialect->configure(db, error))
@@ -119,8 +121,12 @@ bool Store::failed(const QSqlError &sqlError, const QString &table, StoreError *
     if (refused)
         m_reopen = true;
     // SQLite's own words stay as the detail, after ours.
-    StoreSql::setError(error, StoreSql::failure(table, refused ? QStringLiteral("%1 (%2)").arg(DatabaseFileAccess::refusalReason(m_path), StoreSql::reasonOf(sqlError))
-                                                               : StoreSql::reasonOf(sqlError)));
+    StoreSql::setError(
+        error,
+        StoreSql::failure(table,
+                          refused ? QStringLiteral("%1 (%2)").arg(
+                              DatabaseFileAccess::refusalReason(m_path), StoreSql::reasonOf(sqlError))
+                                  : StoreSql::reasonOf(sqlError)));
     if (error) {
         error->unavailable = m_lost;
         error->duplicate = m_dialect->isDuplicate(sqlError);
@@ -133,8 +139,11 @@ void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
 {
     const bool refused = !isServer() && DatabaseFileAccess::isRefusal(db.lastError());
     const QString reason = m_dialect->unreachableReason(db.lastError());
-    StoreSql::setError(error, StoreSql::failure(QString(), refused ? QStringLiteral("%1 (%2)").arg(DatabaseFileAccess::refusalReason(m_path), reason)
-                                                                   : reason));
+    StoreSql::setError(error,
+                       StoreSql::failure(QString(),
+                                         refused ? QStringLiteral("%1 (%2)").arg(
+                                             DatabaseFileAccess::refusalReason(m_path), reason)
+                                                 : reason));
     if (error) {
         error->unavailable = isServer();
         error->refused = refused;
@@ -144,8 +153,8 @@ void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
 std::unique_ptr<Store> Store::open(const QString &location, StoreError *error)
 {
     std::unique_ptr<Store> store(new Store(location));
-    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(true, error)
-        || !store->m_dialect->prepareOwned(store->connection(), error))
+    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error)
+        || !store->checkSchema(true, error) || !store->m_dialect->prepareOwned(store->connection(), error))
         return nullptr;
     return store;
 }
@@ -189,12 +198,16 @@ bool Store::checkSchema(bool verifyShape, StoreError *error)
     if (version < 0)
         return false;
     if (version == 0) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("no es una base de datos de Tikora")));
+        StoreSql::setError(
+            error, StoreSql::failure(QString(), QStringLiteral("no es una base de datos de Tikora")));
         return false;
     }
     if (version > Schema::version) {
-        StoreSql::setError(error, StoreSql::failure(QString(), QStringLiteral("la base de datos es de una versión más nueva (%1) que este programa (%2)")
-                                                                   .arg(version).arg(Schema::version)));
+        StoreSql::setError(error,
+                           StoreSql::failure(QString(),
+                                             QStringLiteral("la base de datos es de una versión más nueva (%1) que este programa (%2)")
+                                                 .arg(version)
+                                                 .arg(Schema::version)));
         return false;
     }
     // Later schema versions migrate the database in place here, one step at a time.
@@ -206,7 +219,8 @@ bool Store::checkSchema(bool verifyShape, StoreError *error)
 std::unique_ptr<Store> Store::openForCheck(const QString &location, StoreError *error)
 {
     std::unique_ptr<Store> store(new Store(location));
-    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error) || !store->checkSchema(false, error))
+    if (!store->m_dialect->checkBeforeOpen(error) || !store->connect(error)
+        || !store->checkSchema(false, error))
         return nullptr;
     // A file of another program that only has our version number stays as it was.
     const auto found = SchemaCheck(*store->m_dialect).differences(store->connection(), error);
@@ -231,8 +245,8 @@ QString Store::selectSql(const TableDef &table, const QString &where, bool onlyF
     QStringList columns{key};
     for (const FieldDef &field : table.fields)
         columns << StoreSql::quoted(field.name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")),
-                                                          StoreSql::quoted(table.name));
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(columns.join(QStringLiteral(", ")), StoreSql::quoted(table.name));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     sql += QStringLiteral(" ORDER BY ") + key;
@@ -247,8 +261,8 @@ std::optional<StoredRecord> Store::trySelectOne(const TableDef &table, const QSt
 {
     StoredRecord record;
     QSqlError sqlError;
-    if (!m_dialect->selectFirst(connection(), selectSql(table, where, true), bindings, table, &record,
-                                &sqlError)) {
+    if (!m_dialect->selectFirst(connection(), selectSql(table, where, true), bindings, table,
+                                &record, &sqlError)) {
         failed(sqlError, table.name, error);
         return std::nullopt;
     }
@@ -288,7 +302,8 @@ std::optional<StoredRecord> Store::findFirst(const QString &table, const QString
         return std::nullopt;
     }
     if (fieldDef->kind != FieldKind::Text) {
-        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
+        StoreSql::setError(
+            error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
         return std::nullopt;
     }
     // A null field compares as unknown, so it equals no text, not even the empty one.
@@ -303,8 +318,8 @@ std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, Store
     return selectOne(*def, m_dialect->keyColumn() + QStringLiteral(" = ?"), {QVariant(key)}, error);
 }
 
-bool Store::forEachRecord(const QString &table, const std::function<bool(const StoredRecord &)> &visit,
-                          StoreError *error)
+bool Store::forEachRecord(const QString &table,
+                          const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
 {
     const TableDef *def = tableOrError(table, error);
     if (!def || !reconnectIfLost(error))
@@ -383,8 +398,7 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
         error);
 }
 
-bool Store::execute(const QString &sql, const QVariantList &bindings, const QString &table,
-                    StoreError *error)
+bool Store::execute(const QString &sql, const QVariantList &bindings, const QString &table, StoreError *error)
 {
     QSqlQuery *query = nullptr;
     if (m_dialect->keepsWritesPrepared()) {
@@ -454,8 +468,7 @@ bool Store::begin(bool lockWriters, StoreError *error)
     return true;
 }
 
-bool Store::runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters,
-                           StoreError *error)
+bool Store::runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters, StoreError *error)
 {
     if (m_transactionDepth > 0) {
         ++m_transactionDepth;
@@ -496,7 +509,8 @@ bool Store::finish(bool ok, StoreError *error)
             // The server may have stored it just before the line went down.
             if (error)
                 error->reason = QStringLiteral("se perdió la conexión con el servidor de base de datos al guardar; "
-                                               "compruebe si el cambio quedó guardado (%1)").arg(error->reason);
+                                               "compruebe si el cambio quedó guardado (%1)")
+                                    .arg(error->reason);
         } else {
             execute(QStringLiteral("ROLLBACK"), {}, QString(), nullptr);
         }
@@ -511,7 +525,8 @@ qint64 Store::count(const QString &table, StoreError *error)
     if (!def || !reconnectIfLost(error))
         return -1;
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(StoreSql::quoted(table))) || !query.next()) {
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(StoreSql::quoted(table)))
+        || !query.next()) {
         failed(query, table, error);
         return -1;
     }

@@ -57,8 +57,7 @@ public:
 
     // Values must already be in stored form.
     bool insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
-    bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values,
-                StoreError *error);
+    bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values, StoreError *error);
 
     // Runs the body in one immediate transaction: all its writes are stored, or none.
     // Nested calls join the outer transaction. On a server a failed write ends the
@@ -86,12 +85,10 @@ private:
     bool failed(const QSqlQuery &query, const QString &table, StoreError *error);
     bool failed(const QSqlError &sqlError, const QString &table, StoreError *error);
     void unreachable(const QSqlDatabase &db, StoreError *error) const;
-    bool runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters,
-                        StoreError *error);
+    bool runTransaction(const std::function<bool(StoreError *)> &body, bool lockWriters, StoreError *error);
     bool begin(bool lockWriters, StoreError *error);
     bool finish(bool ok, StoreError *error); // commits, or rolls back
-    bool execute(const QString &sql, const QVariantList &bindings, const QString &table,
-                 StoreError *error);
+    bool execute(const QString &sql, const QVariantList &bindings, const QString &table, StoreError *error);
     QSqlQuery *preparedWrite(const QString &sql, const QString &table, StoreError *error);
     void releaseStatements();
     bool createSchema(StoreError *error);

@@ -17,5 +17,6 @@ public:
     static QString reasonOf(const QSqlQuery &query);
     static QString reasonOf(const QSqlError &error);
     static void setError(StoreError *error, StoreError value);
-    static StoreError failure(const QString &table, const QString &reason, const QString &field = QString());
+    static StoreError failure(const QString &table, const QString &reason,
+                              const QString &field = QString());
 };

@@ -20,8 +20,7 @@ public:
     // locale's grouping, the locale's decimal separator. Digits past the fourth
     // decimal place are rounded off, half away from zero. Blanks around the
     // number are allowed; anything else, the empty text included, is no money.
-    static std::optional<Money> fromText(const QString &text,
-                                         const QLocale &locale = QLocale::system());
+    static std::optional<Money> fromText(const QString &text, const QLocale &locale = QLocale::system());
 
     // The shortest decimal form: no grouping, no currency symbol, no trailing zeros.
     QString toText(const QLocale &locale = QLocale::system()) const;
@@ -35,6 +34,9 @@ public:
     friend constexpr bool operator==(Money, Money) = default;
 
 private:
-    constexpr explicit Money(std::int64_t units) : m_units(units) {}
+    constexpr explicit Money(std::int64_t units)
+        : m_units(units)
+    {
+    }
     std::int64_t m_units = 0;
 };

@@ -19,8 +19,7 @@ public:
 
     // A time of day typed as the locale writes it, long or short, or as 24-hour
     // "H:mm[:ss]". Blanks around it are allowed.
-    static std::optional<QTime> parseTime(const QString &text,
-                                          const QLocale &locale = QLocale::system());
+    static std::optional<QTime> parseTime(const QString &text, const QLocale &locale = QLocale::system());
     // A number in the locale's format (grouping allowed), or nothing.
     static std::optional<double> parseNumber(const QString &text,
                                              const QLocale &locale = QLocale::system());

@@ -141,15 +141,15 @@ bool isLatin1Part(QStringView text)
 
 bool isLatin1Part(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80 || uchar(c) >= 0xA0; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return uchar(c) < 0x80 || uchar(c) >= 0xA0; });
 }
 
 } // namespace
 
 bool Windows1252::hasSystemCodec()
 {
-    static const bool valid = QStringEncoder(codecName).isValid()
-                              && QStringDecoder(codecName).isValid();
+    static const bool valid = QStringEncoder(codecName).isValid() && QStringDecoder(codecName).isValid();
     return valid;
 }
 

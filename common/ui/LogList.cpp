@@ -60,8 +60,8 @@ QStringList LogList::lines() const
 QString LogList::shownText(const QString &line)
 {
     QString shown = line.size() <= shownLength
-                        ? line
-                        : line.left(shownLength) + QStringLiteral("… (%1 caracteres)").arg(line.size());
+        ? line
+        : line.left(shownLength) + QStringLiteral("… (%1 caracteres)").arg(line.size());
     // Control characters are drawn as their pictures: a line break from a peer
     // must not pass for a log line of its own.
     for (QChar &c : shown) {

@@ -24,8 +24,7 @@ QMessageBox::Icon toQt(MessageBox::Icon icon)
 } // namespace
 
 QMessageBox::StandardButton MessageBox::show(QWidget *parent, Icon icon, const QString &title,
-                                             const QString &text,
-                                             QMessageBox::StandardButtons buttons,
+                                             const QString &text, QMessageBox::StandardButtons buttons,
                                              QMessageBox::StandardButton defaultButton)
 {
     if (s_testMode) {

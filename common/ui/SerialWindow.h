@@ -45,6 +45,6 @@ protected Q_SLOTS:
 private:
     SerialLine *m_comm1 = nullptr;
     QPushButton *m_send = nullptr;
-    QString m_nothingReceived; // the label as the form starts it
+    QString m_nothingReceived;             // the label as the form starts it
     ElidedLabelText *m_received = nullptr; // what the label shows, however long
 };

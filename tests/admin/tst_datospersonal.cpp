@@ -59,13 +59,13 @@ struct Shown
 
 // What A001 holds, as the fields show it under the tests' regional rules.
 const QList<Shown> firstEmployee = {
-    {"Text2", "Ana Pérez"}, {"Text1(0)", "A001"}, {"Text1(1)", "Cajera"},
-    {"Text1(2)", "Ventas"}, {"Text3", "Calle 5 #12"}, {"Text4", "5551234"},
-    {"Text5", "4421234567"}, {"Text6", "SS-991"}, {"Text7", "08:00:00"},
-    {"Text9", "17:30:00"}, {"Text8", "Lunes"}, {"Text10", "Viernes"},
-    {"Text11", "1500.5"}, {"Text12", "120"}, {"Text13", "50"},
-    {"Text14", "80.25"}, {"Text15", "30"}, {"Text16", "45"},
-    {"Text17", "60"}, {"Text18", "25"}, {"Text19", "210.75"},
+    {"Text2", "Ana Pérez"},  {"Text1(0)", "A001"},     {"Text1(1)", "Cajera"},
+    {"Text1(2)", "Ventas"},  {"Text3", "Calle 5 #12"}, {"Text4", "5551234"},
+    {"Text5", "4421234567"}, {"Text6", "SS-991"},      {"Text7", "08:00:00"},
+    {"Text9", "17:30:00"},   {"Text8", "Lunes"},       {"Text10", "Viernes"},
+    {"Text11", "1500.5"},    {"Text12", "120"},        {"Text13", "50"},
+    {"Text14", "80.25"},     {"Text15", "30"},         {"Text16", "45"},
+    {"Text17", "60"},        {"Text18", "25"},         {"Text19", "210.75"},
 };
 
 const QStringList allFields = [] {
@@ -100,19 +100,21 @@ void tst_DatosPersonal::init()
                       {{QStringLiteral("NúmeroControl"), QStringLiteral("B002")},
                        {QStringLiteral("Puesto"), QStringLiteral("Almacén")},
                        {QStringLiteral("HoraEntrada"), QStringLiteral("09:00")}});
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                       {QStringLiteral("NumeroControl"), QStringLiteral("A001")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("1500.50")},
-                                       {QStringLiteral("HorasExtra"), QStringLiteral("120")},
-                                       {QStringLiteral("PrimaVacacional"), QStringLiteral("50")},
-                                       {QStringLiteral("SeguroSocial"), QStringLiteral("80.25")},
-                                       {QStringLiteral("ServCafeteria"), QStringLiteral("30")},
-                                       {QStringLiteral("FondoAhorros"), QStringLiteral("45")},
-                                       {QStringLiteral("Afore"), QStringLiteral("60")},
-                                       {QStringLiteral("Vales"), QStringLiteral("25")},
-                                       {QStringLiteral("Impuestos"), QStringLiteral("210.75")}});
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("B002")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("900")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                     {QStringLiteral("NumeroControl"), QStringLiteral("A001")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("1500.50")},
+                     {QStringLiteral("HorasExtra"), QStringLiteral("120")},
+                     {QStringLiteral("PrimaVacacional"), QStringLiteral("50")},
+                     {QStringLiteral("SeguroSocial"), QStringLiteral("80.25")},
+                     {QStringLiteral("ServCafeteria"), QStringLiteral("30")},
+                     {QStringLiteral("FondoAhorros"), QStringLiteral("45")},
+                     {QStringLiteral("Afore"), QStringLiteral("60")},
+                     {QStringLiteral("Vales"), QStringLiteral("25")},
+                     {QStringLiteral("Impuestos"), QStringLiteral("210.75")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("B002")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("900")}});
 }
 
 void tst_DatosPersonal::cleanup()
@@ -150,8 +152,7 @@ frmDatosPersonal *tst_DatosPersonal::showRecord(const QString &number)
 
 QStringList tst_DatosPersonal::snapshot()
 {
-    return tableSnapshot(m_db->store(), Schema::datos())
-        + tableSnapshot(m_db->store(), Schema::nomina());
+    return tableSnapshot(m_db->store(), Schema::datos()) + tableSnapshot(m_db->store(), Schema::nomina());
 }
 
 QString tst_DatosPersonal::datosField(const QString &numCon, const QString &field)
@@ -200,10 +201,14 @@ void tst_DatosPersonal::unknownNumberShowsNoRecord_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("number");
     QTest::newRow("first choice") << QString() << "Z999";
-    QTest::newRow("after an employee was shown") << "A001" << "Z999";
-    QTest::newRow("empty number") << "B002" << "";
-    QTest::newRow("wildcard is no wildcard") << "A001" << "A00%";
-    QTest::newRow("a prefix is not the number") << "A001" << "A00";
+    QTest::newRow("after an employee was shown") << "A001"
+                                                 << "Z999";
+    QTest::newRow("empty number") << "B002"
+                                  << "";
+    QTest::newRow("wildcard is no wildcard") << "A001"
+                                             << "A00%";
+    QTest::newRow("a prefix is not the number") << "A001"
+                                                << "A00";
 }
 
 void tst_DatosPersonal::unknownNumberShowsNoRecord()
@@ -282,8 +287,7 @@ void tst_DatosPersonal::editsAreWrittenBack()
         record = showRecord(QStringLiteral("B002"));
         QCOMPARE(edit(record, QStringLiteral("Text2"))->text(), QStringLiteral("Beto Ruiz"));
     } else if (how == QLatin1String("Aceptar")) {
-        QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")),
-                          Qt::LeftButton);
+        QTest::mouseClick(record->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
         QTRY_VERIFY(!AdminWindows::datosPersonal());
     } else if (how == QLatin1String("Enter")) {
         QTest::keyClick(bonos, Qt::Key_Return);
@@ -302,10 +306,8 @@ void tst_DatosPersonal::editsAreWrittenBack()
     QVERIFY(MessageBox::takeShown().isEmpty());
 
     QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("Puesto")), QStringLiteral("Gerente"));
-    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("TeléfonoPart")),
-             QStringLiteral("556677"));
-    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("HoraEntrada")),
-             QStringLiteral("07:45:00"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("TeléfonoPart")), QStringLiteral("556677"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("HoraEntrada")), QStringLiteral("07:45:00"));
     QCOMPARE(nominaField(QStringLiteral("A001"), QStringLiteral("PrimaVacacional")),
              QStringLiteral("75.5"));
     // Nothing else moved.
@@ -338,14 +340,46 @@ void tst_DatosPersonal::refusedEditKeepsTextAndWindow_data()
     QTest::addColumn<QString>("bad");
     QTest::addColumn<QString>("good");
     QTest::addColumn<QString>("dbField");
-    QTest::newRow("number: letters") << "Text4" << "Teléfono Particular" << "cinco" << "5550000" << "TeléfonoPart";
-    QTest::newRow("number: empty") << "Text5" << "Teléfono Celular" << "" << "12" << "TeléfonoCel";
-    QTest::newRow("number: trailing junk") << "Text4" << "Teléfono Particular" << "555-1234" << "5551235" << "TeléfonoPart";
-    QTest::newRow("time: out of range") << "Text7" << "Entrada" << "25:99" << "07:00" << "HoraEntrada";
-    QTest::newRow("time: a word") << "Text9" << "Salida" << "tarde" << "18:00" << "HoraSalida";
-    QTest::newRow("amount: a word") << "Text11" << "Sueldo Semanal" << "mil" << "1600" << "SalarioSemanal";
-    QTest::newRow("amount: empty") << "Text19" << "Impuestos" << "" << "0" << "Impuestos";
-    QTest::newRow("amount: quote") << "Text18" << "Vales" << "25'" << "26" << "Vales";
+    QTest::newRow("number: letters") << "Text4"
+                                     << "Teléfono Particular"
+                                     << "cinco"
+                                     << "5550000"
+                                     << "TeléfonoPart";
+    QTest::newRow("number: empty") << "Text5"
+                                   << "Teléfono Celular"
+                                   << ""
+                                   << "12"
+                                   << "TeléfonoCel";
+    QTest::newRow("number: trailing junk") << "Text4"
+                                           << "Teléfono Particular"
+                                           << "555-1234"
+                                           << "5551235"
+                                           << "TeléfonoPart";
+    QTest::newRow("time: out of range") << "Text7"
+                                        << "Entrada"
+                                        << "25:99"
+                                        << "07:00"
+                                        << "HoraEntrada";
+    QTest::newRow("time: a word") << "Text9"
+                                  << "Salida"
+                                  << "tarde"
+                                  << "18:00"
+                                  << "HoraSalida";
+    QTest::newRow("amount: a word") << "Text11"
+                                    << "Sueldo Semanal"
+                                    << "mil"
+                                    << "1600"
+                                    << "SalarioSemanal";
+    QTest::newRow("amount: empty") << "Text19"
+                                   << "Impuestos"
+                                   << ""
+                                   << "0"
+                                   << "Impuestos";
+    QTest::newRow("amount: quote") << "Text18"
+                                   << "Vales"
+                                   << "25'"
+                                   << "26"
+                                   << "Vales";
 }
 
 void tst_DatosPersonal::refusedEditKeepsTextAndWindow()
@@ -428,7 +462,8 @@ void tst_DatosPersonal::changingNumeroControlKeepsTheLookupKey()
     QVERIFY(record->close());
     QTRY_VERIFY(!AdminWindows::datosPersonal());
 
-    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("NúmeroControl")), QStringLiteral("NUEVO-1"));
+    QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("NúmeroControl")),
+             QStringLiteral("NUEVO-1"));
     QCOMPARE(datosField(QStringLiteral("A001"), QStringLiteral("NumCon")), QStringLiteral("A001"));
     record = showRecord(QStringLiteral("A001"));
     QCOMPARE(edit(record, QStringLiteral("Text1(0)"))->text(), QStringLiteral("NUEVO-1"));

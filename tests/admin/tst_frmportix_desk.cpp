@@ -7,10 +7,10 @@
 #include "frmPortix.h"
 #include "mdiAdministrador.h"
 #include "platform/SuiteSettings.h"
-#include "text/Windows1252.h"
-#include "ui/ElidedLabelText.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "text/Windows1252.h"
+#include "ui/ElidedLabelText.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
@@ -55,8 +55,14 @@ private:
     void sendName(const QByteArray &bytes);
     QString numeroControlOf(const QString &numCon);
     QLabel *label() const { return m_desk->findChild<QLabel *>(QStringLiteral("lblRecibe")); }
-    QLineEdit *field() const { return m_desk->findChild<QLineEdit *>(QStringLiteral("txtDisplay")); }
-    QPushButton *button() const { return m_desk->findChild<QPushButton *>(QStringLiteral("cmdTransmite")); }
+    QLineEdit *field() const
+    {
+        return m_desk->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
+    }
+    QPushButton *button() const
+    {
+        return m_desk->findChild<QPushButton *>(QStringLiteral("cmdTransmite"));
+    }
 
     std::unique_ptr<DatabaseFixture> m_db;
     std::unique_ptr<PseudoTerminal> m_pty;
@@ -147,8 +153,8 @@ void TestFrmPortixDesk::receivedNameIsShownAndFound_data()
 
     QTest::newRow("exact name") << QByteArray("Ana Ruiz") << QStringLiteral("Ana Ruiz")
                                 << QStringLiteral("B-002");
-    QTest::newRow("other letter case") << QByteArray("aNA rUIZ") << QStringLiteral("aNA rUIZ")
-                                       << QStringLiteral("B-002");
+    QTest::newRow("other letter case")
+        << QByteArray("aNA rUIZ") << QStringLiteral("aNA rUIZ") << QStringLiteral("B-002");
     QTest::newRow("accents as single Windows-1252 bytes")
         << QByteArray("JOS\xC9 P\xC9REZ") << QStringLiteral("JOSÉ PÉREZ") << QStringLiteral("A-001");
     QTest::newRow("quotes and apostrophes taken literally")
@@ -158,8 +164,8 @@ void TestFrmPortixDesk::receivedNameIsShownAndFound_data()
         << longName.toLatin1() << longName << QStringLiteral("D-004");
     QTest::newRow("nothing trimmed: a trailing blank is another name")
         << QByteArray("Ana Ruiz ") << QStringLiteral("Ana Ruiz ") << QStringLiteral("P-000");
-    QTest::newRow("a wildcard matches only itself") << QByteArray("Ana%") << QStringLiteral("Ana%")
-                                                    << QStringLiteral("P-000");
+    QTest::newRow("a wildcard matches only itself")
+        << QByteArray("Ana%") << QStringLiteral("Ana%") << QStringLiteral("P-000");
 }
 
 void TestFrmPortixDesk::receivedNameIsShownAndFound()

@@ -132,8 +132,7 @@ void tst_NuevoEmpleado::pressAceptar(QWidget *window)
 
 QStringList tst_NuevoEmpleado::snapshot()
 {
-    return tableSnapshot(m_db->store(), Schema::datos())
-        + tableSnapshot(m_db->store(), Schema::nomina());
+    return tableSnapshot(m_db->store(), Schema::datos()) + tableSnapshot(m_db->store(), Schema::nomina());
 }
 
 QString tst_NuevoEmpleado::field(const QString &table, const QString &numCon, const QString &name)
@@ -223,18 +222,42 @@ void tst_NuevoEmpleado::refusals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("named"); // what the message must name
 
-    QTest::newRow("empty control number") << "txtNumCon" << "" << "número de control";
-    QTest::newRow("empty password") << "txtContraseña" << "" << "contraseña";
-    QTest::newRow("number in use") << "txtNumCon" << "A001" << "«A001»";
-    QTest::newRow("number in use, other case") << "txtNumCon" << "a001" << "«a001»";
-    QTest::newRow("number in use in payroll only") << "txtNumCon" << "n777" << "«n777»";
-    QTest::newRow("bad amount") << "txtSueldo" << "mil pesos" << "Sueldo Semanal";
-    QTest::newRow("empty amount") << "txtVales" << "" << "Vales";
-    QTest::newRow("bad amount, last field") << "txtSeguro" << "9.5.5" << "Seguro Social (Nomina)";
-    QTest::newRow("bad time") << "txtHoraEnt" << "25:99" << "Entrada";
-    QTest::newRow("empty time") << "txtHoraSalida" << "" << "Salida";
-    QTest::newRow("bad number") << "txtTelPart" << "55-12-34" << "Teléfono Particular";
-    QTest::newRow("empty number") << "txtTelCel" << "" << "Teléfono Celular";
+    QTest::newRow("empty control number") << "txtNumCon"
+                                          << ""
+                                          << "número de control";
+    QTest::newRow("empty password") << "txtContraseña"
+                                    << ""
+                                    << "contraseña";
+    QTest::newRow("number in use") << "txtNumCon"
+                                   << "A001"
+                                   << "«A001»";
+    QTest::newRow("number in use, other case") << "txtNumCon"
+                                               << "a001"
+                                               << "«a001»";
+    QTest::newRow("number in use in payroll only") << "txtNumCon"
+                                                   << "n777"
+                                                   << "«n777»";
+    QTest::newRow("bad amount") << "txtSueldo"
+                                << "mil pesos"
+                                << "Sueldo Semanal";
+    QTest::newRow("empty amount") << "txtVales"
+                                  << ""
+                                  << "Vales";
+    QTest::newRow("bad amount, last field") << "txtSeguro"
+                                            << "9.5.5"
+                                            << "Seguro Social (Nomina)";
+    QTest::newRow("bad time") << "txtHoraEnt"
+                              << "25:99"
+                              << "Entrada";
+    QTest::newRow("empty time") << "txtHoraSalida"
+                                << ""
+                                << "Salida";
+    QTest::newRow("bad number") << "txtTelPart"
+                                << "55-12-34"
+                                << "Teléfono Particular";
+    QTest::newRow("empty number") << "txtTelCel"
+                                  << ""
+                                  << "Teléfono Celular";
 }
 
 void tst_NuevoEmpleado::refusals()
@@ -314,8 +337,10 @@ void tst_NuevoEmpleado::refusedForPermissionThenStoredOnceFixed()
     auto shown = MessageBox::takeShown();
     QCOMPARE(shown.size(), 1);
     const QString text = shown[0].text;
-    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el empleado (ni sus datos ni su nómina): ")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("no tiene permiso para escribir en ") + EmployeeDatabase::path()), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el empleado (ni sus datos ni su nómina): ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("no tiene permiso para escribir en ") + EmployeeDatabase::path()),
+             qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("chmod g+rw")), qPrintable(text));
     QVERIFY(window && window->isVisible());
     user->restore();

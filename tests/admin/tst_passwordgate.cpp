@@ -125,8 +125,7 @@ void tst_PasswordGate::press(frmContrasena *gate, const QString &typed, const QS
     else if (how == QLatin1String("escape"))
         QTest::keyClick(edit, Qt::Key_Escape);
     else
-        QTest::mouseClick(gate->findChild<QPushButton *>(QStringLiteral("cmdAceptar")),
-                          Qt::LeftButton);
+        QTest::mouseClick(gate->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
 }
 
 void tst_PasswordGate::mainWindowMenus()
@@ -137,8 +136,9 @@ void tst_PasswordGate::mainWindowMenus()
     QStringList menus;
     for (QAction *action : m_main->menuBar()->actions())
         menus << action->menu()->objectName() + QLatin1Char('=') + action->text();
-    QCOMPARE(menus, QStringList({QStringLiteral("mnuArchivo=&Archivo"),
-                                 QStringLiteral("mnuSolicitudInf=&Solicitud de Información...")}));
+    QCOMPARE(menus,
+             QStringList({QStringLiteral("mnuArchivo=&Archivo"),
+                          QStringLiteral("mnuSolicitudInf=&Solicitud de Información...")}));
 
     const auto itemsOf = [this](const QString &menu) {
         QStringList items;
@@ -309,11 +309,11 @@ void tst_PasswordGate::machineWidePasswordAloneCounts_data()
     const QByteArray everyones = "[admin]\npassword=\"" + s_everyonesHash.toUtf8() + "\"\n";
     QTest::newRow("machine-wide alone") << everyones << false << everyonesPassword << QString();
     QTest::newRow("machine-wide over the user's") << everyones << true << everyonesPassword << QString();
-    QTest::newRow("the user's own is refused") << everyones << true << password
-                                               << QStringLiteral("Contraseña invalida");
+    QTest::newRow("the user's own is refused")
+        << everyones << true << password << QStringLiteral("Contraseña invalida");
     QTest::newRow("machine-wide written by hand without quotes")
-        << QByteArray("[admin]\npassword=" + s_everyonesHash.toUtf8() + "\n") << true << everyonesPassword
-        << QString();
+        << QByteArray("[admin]\npassword=" + s_everyonesHash.toUtf8() + "\n") << true
+        << everyonesPassword << QString();
     QTest::newRow("empty machine-wide key leaves the user's")
         << QByteArray("[admin]\npassword=\n") << true << password << QString();
     QTest::newRow("unusable machine-wide value, the user's not used instead")

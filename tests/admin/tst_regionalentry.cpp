@@ -63,11 +63,11 @@ void tst_RegionalEntry::newEmployeeInRegionalFormat()
     QPointer<frmNuevoEmpleado> window = AdminWindows::showNuevoEmpleado();
     QVERIFY(window);
     const QList<std::pair<const char *, const char *>> typed = {
-        {"txtNumCon", "R010"},      {"txtContraseña", "x1"},  {"txtFoto", "1"},
-        {"txtTelPart", "0445551234"}, {"txtTelCel", "5512345678"},
-        {"txtHoraEnt", "8:05"},     {"txtHoraSalida", "17:45:30"},
-        {"txtSueldo", "1.750,25"},  {"txtSeguro", "95,5"},    {"txtCafeteria", "40"},
-        {"txtFondo", "0,75"},       {"txtAfore", "70"},       {"txtVales", "-3,5"},
+        {"txtNumCon", "R010"},         {"txtContraseña", "x1"},     {"txtFoto", "1"},
+        {"txtTelPart", "0445551234"},  {"txtTelCel", "5512345678"}, {"txtHoraEnt", "8:05"},
+        {"txtHoraSalida", "17:45:30"}, {"txtSueldo", "1.750,25"},   {"txtSeguro", "95,5"},
+        {"txtCafeteria", "40"},        {"txtFondo", "0,75"},        {"txtAfore", "70"},
+        {"txtVales", "-3,5"},
     };
     for (const auto &[name, text] : typed)
         edit(window, QString::fromUtf8(name))->setText(QString::fromUtf8(text));
@@ -76,8 +76,10 @@ void tst_RegionalEntry::newEmployeeInRegionalFormat()
 
     QCOMPARE(stored(QStringLiteral("SELECT \"TeléfonoPart\" FROM \"tbDatos\"")).toDouble(), 445551234.0);
     QCOMPARE(stored(QStringLiteral("SELECT \"TeléfonoCel\" FROM \"tbDatos\"")).toDouble(), 5512345678.0);
-    QCOMPARE(stored(QStringLiteral("SELECT \"HoraEntrada\" FROM \"tbDatos\"")).toString(), QStringLiteral("08:05:00"));
-    QCOMPARE(stored(QStringLiteral("SELECT \"HoraSalida\" FROM \"tbDatos\"")).toString(), QStringLiteral("17:45:30"));
+    QCOMPARE(stored(QStringLiteral("SELECT \"HoraEntrada\" FROM \"tbDatos\"")).toString(),
+             QStringLiteral("08:05:00"));
+    QCOMPARE(stored(QStringLiteral("SELECT \"HoraSalida\" FROM \"tbDatos\"")).toString(),
+             QStringLiteral("17:45:30"));
     // Amounts in ten-thousandths.
     QCOMPARE(stored(QStringLiteral("SELECT \"SalarioSemanal\" FROM \"tbNomina\"")).toLongLong(), 17502500);
     QCOMPARE(stored(QStringLiteral("SELECT \"SeguroSocial\" FROM \"tbNomina\"")).toLongLong(), 955000);
@@ -89,8 +91,9 @@ void tst_RegionalEntry::recordWindowInRegionalFormat()
 {
     m_db->addEmployee(QStringLiteral("R011"), QStringLiteral("Rosa"), QStringLiteral("r"),
                       {{QStringLiteral("TeléfonoPart"), 5551234.0}});
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("R011")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("1500,5")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("R011")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("1500,5")}});
     DatosCompartidos::strNumControl = QStringLiteral("R011");
     frmDatosPersonal *record = AdminWindows::showDatosPersonal();
     QVERIFY(record);

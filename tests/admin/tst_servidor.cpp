@@ -5,10 +5,10 @@
 #include "TestEnvironment.h"
 #include "WindowLog.h"
 #include "comm/ArrivalReader.h"
-#include "store/Store.h"
 #include "mdiAdministrador.h"
 #include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
+#include "store/Store.h"
 #include "text/Windows1252.h"
 #include "ui/LogList.h"
 #include "ui/MessageBox.h"
@@ -108,10 +108,12 @@ bool waitUntil(Predicate done, int timeoutMs = 10000)
 QByteArray readFrom(QTcpSocket &peer, qsizetype count)
 {
     QByteArray got;
-    waitUntil([&] {
-        got += peer.readAll();
-        return got.size() >= count;
-    }, 3000);
+    waitUntil(
+        [&] {
+            got += peer.readAll();
+            return got.size() >= count;
+        },
+        3000);
     return got;
 }
 
@@ -187,7 +189,9 @@ std::unique_ptr<QTcpSocket> TestServidor::connectPeer()
 {
     auto peer = std::make_unique<QTcpSocket>();
     peer->connectToHost(QHostAddress::LocalHost, m_window->port());
-    if (!waitUntil([&] { return peer->state() == QAbstractSocket::ConnectedState && m_window->isServing(); }))
+    if (!waitUntil([&] {
+            return peer->state() == QAbstractSocket::ConnectedState && m_window->isServing();
+        }))
         return nullptr;
     return peer;
 }
@@ -196,15 +200,17 @@ QStringList TestServidor::settledLog(QTcpSocket &peer, QByteArray &answers) cons
 {
     QStringList lines;
     QDeadlineTimer quiet(300);
-    waitUntil([&] {
-        answers += peer.readAll();
-        const QStringList now = logLines();
-        if (now != lines) {
-            lines = now;
-            quiet.setRemainingTime(300);
-        }
-        return peer.bytesToWrite() == 0 && quiet.hasExpired();
-    }, 120000);
+    waitUntil(
+        [&] {
+            answers += peer.readAll();
+            const QStringList now = logLines();
+            if (now != lines) {
+                lines = now;
+                quiet.setRemainingTime(300);
+            }
+            return peer.bytesToWrite() == 0 && quiet.hasExpired();
+        },
+        120000);
     answers += peer.readAll();
     return lines;
 }
@@ -243,8 +249,9 @@ void TestServidor::conversationLineByLine()
 
     peer->write(wire(QStringLiteral("A001")));
     QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
-    QCOMPARE(logLines(), (QStringList{waiting, accepted, QStringLiteral("Numero de control:A001"),
-                                      QStringLiteral("Nombre del empleado:José Pérez")}));
+    QCOMPARE(logLines(),
+             (QStringList{waiting, accepted, QStringLiteral("Numero de control:A001"),
+                          QStringLiteral("Nombre del empleado:José Pérez")}));
 
     // Any number of requests on the same connection, answered in order.
     peer->write(wire(QStringLiteral("ÑU01")));
@@ -292,7 +299,8 @@ void TestServidor::lookups_data()
         {"undefined byte", "A\x81", QStringLiteral("A\uFFFD"), notFound},
     };
     for (const Row &row : rows)
-        QTest::newRow(row.name) << row.request << wire(row.loggedName) << row.loggedRequest << row.loggedName;
+        QTest::newRow(row.name) << row.request << wire(row.loggedName) << row.loggedRequest
+                                << row.loggedName;
 }
 
 void TestServidor::lookups()
@@ -307,8 +315,9 @@ void TestServidor::lookups()
     QVERIFY(peer);
     peer->write(request);
     QVERIFY(waitUntil([&] { return logLines().size() == 4; }));
-    QCOMPARE(logLines().mid(2), (QStringList{QStringLiteral("Numero de control:") + loggedRequest,
-                                             QStringLiteral("Nombre del empleado:") + loggedName}));
+    QCOMPARE(logLines().mid(2),
+             (QStringList{QStringLiteral("Numero de control:") + loggedRequest,
+                          QStringLiteral("Nombre del empleado:") + loggedName}));
     // An empty name is zero bytes: nothing at all arrives.
     QCOMPARE(response.isEmpty() ? drain(*peer) : readFrom(*peer, response.size()), response);
     QCOMPARE(drain(*peer), QByteArray());
@@ -337,8 +346,9 @@ void TestServidor::twoRequestsArrivingTogetherAreOne()
     peer->write("01");
     QCOMPARE(readFrom(*peer, 10), wire(QStringLiteral("José Pérez")));
     QCOMPARE(drain(*peer), QByteArray());
-    QCOMPARE(logLines().mid(2), (QStringList{QStringLiteral("Numero de control:A001"),
-                                             QStringLiteral("Nombre del empleado:José Pérez")}));
+    QCOMPARE(logLines().mid(2),
+             (QStringList{QStringLiteral("Numero de control:A001"),
+                          QStringLiteral("Nombre del empleado:José Pérez")}));
 }
 
 void TestServidor::secondClientRefusedWhileOneIsServed()
@@ -361,7 +371,8 @@ void TestServidor::secondClientRefusedWhileOneIsServed()
     QCOMPARE(logLines().mid(4), (QStringList{gone, waiting}));
 
     second.connectToHost(QHostAddress::LocalHost, m_window->port());
-    QVERIFY(waitUntil([&] { return second.state() == QAbstractSocket::ConnectedState && m_window->isServing(); }));
+    QVERIFY(waitUntil(
+        [&] { return second.state() == QAbstractSocket::ConnectedState && m_window->isServing(); }));
     QCOMPARE(logLines().last(), accepted);
     second.write("A001");
     QCOMPARE(readFrom(second, 10), wire(QStringLiteral("José Pérez")));
@@ -444,7 +455,8 @@ void TestServidor::badRequestsAreSurvived()
     const QStringList lines = settledLog(*peer, answers);
     QVERIFY(m_window->isServing());
     QCOMPARE(lines.mid(0, 2), (QStringList{waiting, accepted}));
-    QVERIFY2(lines.at(2).startsWith(LogList::shownText(requestPrefix + Windows1252::toText(request.left(100)))),
+    QVERIFY2(lines.at(2).startsWith(
+                 LogList::shownText(requestPrefix + Windows1252::toText(request.left(100)))),
              qPrintable(lines.at(2).left(200)));
     qsizetype arrivals = 0;
     for (qsizetype i = 2; i < lines.size(); ++i) {
@@ -495,7 +507,8 @@ void TestServidor::oversizedRequests()
     QFETCH(QByteArray, request);
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, response);
-    m_db->addEmployee(QString(ArrivalReader::keptBytes, QLatin1Char('L')), QStringLiteral("Número largo"), QString());
+    m_db->addEmployee(QString(ArrivalReader::keptBytes, QLatin1Char('L')),
+                      QStringLiteral("Número largo"), QString());
 
     openWindow();
     auto peer = connectPeer();
@@ -526,8 +539,9 @@ void TestServidor::streamedHalfGibibyteKeepsMemoryBounded()
     QVERIFY(peer);
     const qint64 total = qint64(500) << 20;
     const qint64 answer = wire(QStringLiteral("Número de control no existente")).size();
-    Flood flood = Flood::send(*peer, total, piece,
-                              [&](qint64 pieces, qint64 received) { return received == pieces * answer; });
+    Flood flood = Flood::send(*peer, total, piece, [&](qint64 pieces, qint64 received) {
+        return received == pieces * answer;
+    });
     QCOMPARE(flood.sent, total);
     QByteArray answers;
     const qsizetype logged = settledLog(*peer, answers).size();
@@ -540,7 +554,8 @@ void TestServidor::streamedHalfGibibyteKeepsMemoryBounded()
     if (const char *why = ResidentMemory::unmeasurableReason())
         qInfo("%s", why);
     else
-        QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
+        QVERIFY2(flood.growthKiB() < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
     QVERIFY(m_window->isServing());
 
     peer->disconnectFromHost();
@@ -578,7 +593,8 @@ void TestServidor::answersPilingUpUnread()
         QVERIFY(waitUntil([&] {
             if (reads)
                 received += client.receive();
-            return logLines().count(asked) == sent + 1 && (!reads || received.size() == (sent + 1) * longName.size());
+            return logLines().count(asked) == sent + 1
+                && (!reads || received.size() == (sent + 1) * longName.size());
         }));
     }
     if (reads) {
@@ -765,7 +781,8 @@ void TestServidor::failedLookupSendsNoName()
     peer->write("A001");
     QVERIFY(waitUntil([&] { return logLines().size() == 6; }));
     QCOMPARE(logLines().at(4), QStringLiteral("Numero de control:A001"));
-    QVERIFY2(logLines().at(5).startsWith(QStringLiteral("[Error de la base de datos: ")), qPrintable(logLines().at(5)));
+    QVERIFY2(logLines().at(5).startsWith(QStringLiteral("[Error de la base de datos: ")),
+             qPrintable(logLines().at(5)));
     // Neither the name found before nor anything else goes out.
     QCOMPARE(drain(*peer), QByteArray());
     QVERIFY(m_window->isServing());

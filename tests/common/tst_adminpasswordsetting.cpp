@@ -96,20 +96,23 @@ void TestAdminPasswordSetting::valueThatCounts_data()
 
     const QString machine = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$bWFxdWluYQ$aGFzaA");
     const QString user = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$dXN1YXJpbw$aGFzaGhhc2g");
-    QTest::newRow("none anywhere") << QByteArray() << QByteArray() << int(Origin::Nowhere) << QString()
-                                   << userFile();
-    QTest::newRow("the user's alone") << QByteArray() << passwordLine(user) << int(Origin::User) << user
-                                      << userFile();
+    QTest::newRow("none anywhere")
+        << QByteArray() << QByteArray() << int(Origin::Nowhere) << QString() << userFile();
+    QTest::newRow("the user's alone")
+        << QByteArray() << passwordLine(user) << int(Origin::User) << user << userFile();
     QTest::newRow("the machine's over the user's")
-        << passwordLine(machine) << passwordLine(user) << int(Origin::MachineWide) << machine << machineWideFile();
+        << passwordLine(machine) << passwordLine(user) << int(Origin::MachineWide) << machine
+        << machineWideFile();
     QTest::newRow("a machine-wide file without one leaves the user's")
-        << QByteArray("[drives]\nA=/srv\n") << passwordLine(user) << int(Origin::User) << user << userFile();
+        << QByteArray("[drives]\nA=/srv\n") << passwordLine(user) << int(Origin::User) << user
+        << userFile();
     QTest::newRow("an empty machine-wide value is none")
-        << QByteArray("[admin]\npassword=\n") << passwordLine(user) << int(Origin::User) << user << userFile();
+        << QByteArray("[admin]\npassword=\n") << passwordLine(user) << int(Origin::User) << user
+        << userFile();
     // Without quotes the reader splits it at its commas.
     QTest::newRow("written by hand without quotes")
-        << QByteArray("[admin]\npassword=" + machine.toUtf8() + "\n") << QByteArray() << int(Origin::MachineWide)
-        << machine << machineWideFile();
+        << QByteArray("[admin]\npassword=" + machine.toUtf8() + "\n") << QByteArray()
+        << int(Origin::MachineWide) << machine << machineWideFile();
 }
 
 void TestAdminPasswordSetting::valueThatCounts()
@@ -157,8 +160,8 @@ void TestAdminPasswordSetting::whyNothingToCompareWith_data()
     QTest::newRow("the machine's, written by hand")
         << int(Origin::MachineWide) << QStringLiteral("secreto")
         << AdminPasswordSetting::machineWideNotSetMessage(file);
-    QTest::newRow("the machine's file unreadable")
-        << int(Origin::MachineWideUnreadable) << QString() << AdminPasswordSetting::unreadableMessage(file);
+    QTest::newRow("the machine's file unreadable") << int(Origin::MachineWideUnreadable) << QString()
+                                                   << AdminPasswordSetting::unreadableMessage(file);
 }
 
 void TestAdminPasswordSetting::whyNothingToCompareWith()
@@ -167,7 +170,8 @@ void TestAdminPasswordSetting::whyNothingToCompareWith()
     QFETCH(QString, value);
     QFETCH(QString, message);
 
-    const AdminPasswordSetting::Found found{Origin(origin), value, QStringLiteral("/etc/xdg/Tikora/Tikora.conf")};
+    const AdminPasswordSetting::Found found{Origin(origin), value,
+                                            QStringLiteral("/etc/xdg/Tikora/Tikora.conf")};
     QCOMPARE(AdminPasswordSetting::whyNothingToCompareWith(found), message);
 }
 
@@ -196,7 +200,8 @@ void TestAdminPasswordSetting::storesOnlyItsLineWithTheFilesMode()
     QCOMPARE(AdminPasswordSetting::store(m_hash, where, &problem), AdminPasswordSetting::Result::Stored);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(contentsOf(name),
-             QByteArray("; a mano\n[admin]\npassword=\"" + m_hash.toUtf8() + "\" ; nota\n\n[drives]\nA=/srv/tikora\n"));
+             QByteArray("; a mano\n[admin]\npassword=\"" + m_hash.toUtf8()
+                        + "\" ; nota\n\n[drives]\nA=/srv/tikora\n"));
     QCOMPARE(modeOf(name), mode);
     QCOMPARE(AdminPasswordSetting::current().value, m_hash);
     QVERIFY(AdminPasswordSetting::whyNothingToCompareWith(AdminPasswordSetting::current()).isEmpty());
@@ -210,8 +215,8 @@ void TestAdminPasswordSetting::userValueRefusedWhileAMachineWideOneCounts()
     writeFile(userFile(), before);
 
     QString problem;
-    QCOMPARE(AdminPasswordSetting::store(HashPassword(QStringLiteral("nueva")), AdminPasswordSetting::Scope::User,
-                                         &problem),
+    QCOMPARE(AdminPasswordSetting::store(HashPassword(QStringLiteral("nueva")),
+                                         AdminPasswordSetting::Scope::User, &problem),
              AdminPasswordSetting::Result::Unchanged);
     QVERIFY2(problem.contains(machineWideFile()), qPrintable(problem));
     QCOMPARE(problem, AdminPasswordSetting::whyUserValueWouldNotCount());

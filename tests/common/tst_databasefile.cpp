@@ -27,7 +27,10 @@ QHash<QString, QVariant> employee(const QString &number)
 class Umask
 {
 public:
-    explicit Umask(mode_t mask) : m_saved(::umask(mask)) {}
+    explicit Umask(mode_t mask)
+        : m_saved(::umask(mask))
+    {
+    }
     ~Umask() { ::umask(m_saved); }
 
 private:
@@ -106,7 +109,8 @@ void TestDatabaseFile::makeDatabase(const QString &path)
     StoreError error;
     auto store = Store::create(path, &error);
     QVERIFY2(store, qPrintable(error.message()));
-    QVERIFY2(store->insert(Schema::datos(), employee(QStringLiteral("E01")), &error), qPrintable(error.message()));
+    QVERIFY2(store->insert(Schema::datos(), employee(QStringLiteral("E01")), &error),
+             qPrintable(error.message()));
 }
 
 void TestDatabaseFile::newFileModes_data()
@@ -138,7 +142,8 @@ void TestDatabaseFile::newFileModes()
     for (const QString &suffix : QStringList{QString()} + companions) {
         gid_t group = 0;
         const int mode = modeOf(path + suffix, &group);
-        QVERIFY2(mode == expected, qPrintable(QStringLiteral("%1 tiene %2").arg(path + suffix, octal(mode))));
+        QVERIFY2(mode == expected,
+                 qPrintable(QStringLiteral("%1 tiene %2").arg(path + suffix, octal(mode))));
         if (shared)
             QCOMPARE(group, m_group);
     }
@@ -188,7 +193,8 @@ void TestDatabaseFile::openingGivesCompanionsTheGroupsMode()
     for (const QString &suffix : companions) {
         gid_t group = 0;
         const int mode = modeOf(path + suffix, &group);
-        QVERIFY2(mode == expected, qPrintable(QStringLiteral("%1 tiene %2").arg(path + suffix, octal(mode))));
+        QVERIFY2(mode == expected,
+                 qPrintable(QStringLiteral("%1 tiene %2").arg(path + suffix, octal(mode))));
         QCOMPARE(group, m_group);
     }
 }
@@ -218,14 +224,25 @@ void TestDatabaseFile::openRefusalsGetAdviceForTheirCause_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("advice");
     QTest::addColumn<bool>("initAdvised");
-    QTest::newRow("no file") << "missing" << "El archivo no existe. Para crearla, ejecute: tikora-db init" << true;
-    QTest::newRow("no folder") << "no folder" << "no existe. Para crear la base de datos, ejecute: tikora-db init" << true;
-    QTest::newRow("folder closed") << "closed folder" << "El usuario nobody no tiene permiso para entrar en la carpeta" << false;
-    QTest::newRow("file unreadable") << "unreadable" << "El usuario nobody no tiene permiso para leer" << false;
-    QTest::newRow("folder not writable, no -shm yet") << "folder not writable" << "no puede crear archivos en la carpeta" << false;
-    QTest::newRow("read-only file system") << "read-only" << "montado solo para lectura" << false;
-    QTest::newRow("another program's database") << "foreign" << "no es una base de datos de Tikora" << false;
-    QTest::newRow("not a database") << "garbage" << "no es una base de datos de Tikora" << false;
+    QTest::newRow("no file") << "missing"
+                             << "El archivo no existe. Para crearla, ejecute: tikora-db init" << true;
+    QTest::newRow("no folder") << "no folder"
+                               << "no existe. Para crear la base de datos, ejecute: tikora-db init"
+                               << true;
+    QTest::newRow("folder closed")
+        << "closed folder"
+        << "El usuario nobody no tiene permiso para entrar en la carpeta" << false;
+    QTest::newRow("file unreadable") << "unreadable"
+                                     << "El usuario nobody no tiene permiso para leer" << false;
+    QTest::newRow("folder not writable, no -shm yet")
+        << "folder not writable"
+        << "no puede crear archivos en la carpeta" << false;
+    QTest::newRow("read-only file system") << "read-only"
+                                           << "montado solo para lectura" << false;
+    QTest::newRow("another program's database") << "foreign"
+                                                << "no es una base de datos de Tikora" << false;
+    QTest::newRow("not a database") << "garbage"
+                                    << "no es una base de datos de Tikora" << false;
 }
 
 // An open that fails for a file that is there must not send the administrator
@@ -235,8 +252,8 @@ void TestDatabaseFile::openRefusalsGetAdviceForTheirCause()
     QFETCH(QString, cause);
     QFETCH(QString, advice);
     QFETCH(bool, initAdvised);
-    const bool asUser = cause == QLatin1String("closed folder") || cause == QLatin1String("unreadable")
-        || cause == QLatin1String("folder not writable");
+    const bool asUser = cause == QLatin1String("closed folder")
+        || cause == QLatin1String("unreadable") || cause == QLatin1String("folder not writable");
     if ((asUser || cause == QLatin1String("read-only")) && !EffectiveUser::available())
         QSKIP("needs root, to act as another user or to mount");
     QString folder = makeFolder(false);
@@ -293,11 +310,13 @@ void TestDatabaseFile::refusedWriteNamesTheFixAndWorksOnceFixed_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QStringList>("advice");
     QTest::newRow("file not writable by the group")
-        << "group read-only" << QStringList{QStringLiteral("El usuario nobody no tiene permiso para escribir en"),
-                                            QStringLiteral("chmod g+rw"), QStringLiteral("readonly database")};
+        << "group read-only"
+        << QStringList{QStringLiteral("El usuario nobody no tiene permiso para escribir en"),
+                       QStringLiteral("chmod g+rw"), QStringLiteral("readonly database")};
     QTest::newRow("user not in the group")
-        << "not in group" << QStringList{QStringLiteral("no tiene permiso para escribir en"),
-                                         QStringLiteral("usermod -a -G"), QStringLiteral("volver a iniciarla")};
+        << "not in group"
+        << QStringList{QStringLiteral("no tiene permiso para escribir en"),
+                       QStringLiteral("usermod -a -G"), QStringLiteral("volver a iniciarla")};
 }
 
 // A user of the group opens the file while it lacks the permission, and the
@@ -346,7 +365,8 @@ void TestDatabaseFile::refusedWriteNamesTheFixAndWorksOnceFixed()
     user->restore();
     QVERIFY(::chmod(fileName.constData(), 0660) == 0);
     user = std::make_unique<EffectiveUser>(std::vector<gid_t>{m_group});
-    QVERIFY2(store->insert(Schema::datos(), employee(QStringLiteral("E02")), &error), qPrintable(error.message()));
+    QVERIFY2(store->insert(Schema::datos(), employee(QStringLiteral("E02")), &error),
+             qPrintable(error.message()));
     QCOMPARE(store->count(Schema::datos(), &error), qint64(2));
     store.reset();
     user.reset();

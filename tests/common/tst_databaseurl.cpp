@@ -44,28 +44,34 @@ void TestDatabaseUrl::parse_data()
 
     const QString timeout = QStringLiteral("connect_timeout=10;keepalives_idle=30;keepalives_interval=10;"
                                            "keepalives_count=3;tcp_user_timeout=30000");
-    QTest::newRow("user, host, database")
-        << "postgresql://tikora@dbhost/tikora" << "dbhost" << -1 << "tikora" << "tikora" << timeout
-        << "postgresql://tikora@dbhost/tikora";
-    QTest::newRow("port") << "postgresql://tikora@dbhost:5433/nomina" << "dbhost" << 5433 << "tikora"
+    QTest::newRow("user, host, database") << "postgresql://tikora@dbhost/tikora"
+                                          << "dbhost" << -1 << "tikora"
+                                          << "tikora" << timeout << "postgresql://tikora@dbhost/tikora";
+    QTest::newRow("port") << "postgresql://tikora@dbhost:5433/nomina"
+                          << "dbhost" << 5433 << "tikora"
                           << "nomina" << timeout << "postgresql://tikora@dbhost:5433/nomina";
-    QTest::newRow("short scheme") << "postgres://dbhost/tikora" << "dbhost" << -1 << "" << "tikora"
-                                  << timeout << "postgresql://dbhost/tikora";
+    QTest::newRow("short scheme") << "postgres://dbhost/tikora"
+                                  << "dbhost" << -1 << ""
+                                  << "tikora" << timeout << "postgresql://dbhost/tikora";
     QTest::newRow("unix socket folder")
-        << "postgresql:///tikora?host=/var/run/postgresql" << "/var/run/postgresql" << -1 << "" << "tikora"
-        << timeout << "postgresql:///tikora?host=/var/run/postgresql";
+        << "postgresql:///tikora?host=/var/run/postgresql"
+        << "/var/run/postgresql" << -1 << ""
+        << "tikora" << timeout << "postgresql:///tikora?host=/var/run/postgresql";
     QTest::newRow("user and port as options")
-        << "postgresql:///tikora?host=/tmp/pg&user=reloj&port=6543" << "/tmp/pg" << 6543 << "reloj"
+        << "postgresql:///tikora?host=/tmp/pg&user=reloj&port=6543"
+        << "/tmp/pg" << 6543 << "reloj"
         << "tikora" << timeout << "postgresql://reloj@:6543/tikora?host=/tmp/pg";
     QTest::newRow("libpq options pass on, quoted")
         << "postgresql://tikora@dbhost/tikora?sslmode=require&connect_timeout=3&application_name=Reloj%20de%20entrada"
-        << "dbhost" << -1 << "tikora" << "tikora"
+        << "dbhost" << -1 << "tikora"
+        << "tikora"
         << "sslmode='require';connect_timeout='3';application_name='Reloj de entrada';"
            "keepalives_idle=30;keepalives_interval=10;keepalives_count=3;tcp_user_timeout=30000"
         << "postgresql://tikora@dbhost/tikora?sslmode=require&connect_timeout=3&application_name=Reloj de entrada";
     QTest::newRow("accented database name")
-        << "postgresql://tikora@dbhost/n%C3%B3mina" << "dbhost" << -1 << "tikora" << "nómina" << timeout
-        << "postgresql://tikora@dbhost/nómina";
+        << "postgresql://tikora@dbhost/n%C3%B3mina"
+        << "dbhost" << -1 << "tikora"
+        << "nómina" << timeout << "postgresql://tikora@dbhost/nómina";
 }
 
 void TestDatabaseUrl::parse()
@@ -95,20 +101,31 @@ void TestDatabaseUrl::refused_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reasonPart");
 
-    QTest::newRow("password in the user part") << "postgresql://tikora:secreto@dbhost/tikora" << ".pgpass";
-    QTest::newRow("password as an option") << "postgresql://tikora@dbhost/tikora?password=secreto" << ".pgpass";
-    QTest::newRow("no database") << "postgresql://tikora@dbhost" << "base de datos";
-    QTest::newRow("unknown option") << "postgresql://dbhost/tikora?sslmod=require" << "sslmod";
-    QTest::newRow("port that is no number") << "postgresql:///tikora?host=/tmp&port=cinco" << "puerto";
-    QTest::newRow("another database kind") << "mysql://dbhost/tikora" << "postgresql://";
-    QTest::newRow("semicolon in an option") << "postgresql://dbhost/tikora?application_name=a;b" << "«;»";
+    QTest::newRow("password in the user part") << "postgresql://tikora:secreto@dbhost/tikora"
+                                               << ".pgpass";
+    QTest::newRow("password as an option") << "postgresql://tikora@dbhost/tikora?password=secreto"
+                                           << ".pgpass";
+    QTest::newRow("no database") << "postgresql://tikora@dbhost"
+                                 << "base de datos";
+    QTest::newRow("unknown option") << "postgresql://dbhost/tikora?sslmod=require"
+                                    << "sslmod";
+    QTest::newRow("port that is no number") << "postgresql:///tikora?host=/tmp&port=cinco"
+                                            << "puerto";
+    QTest::newRow("another database kind") << "mysql://dbhost/tikora"
+                                           << "postgresql://";
+    QTest::newRow("semicolon in an option") << "postgresql://dbhost/tikora?application_name=a;b"
+                                            << "«;»";
     // What the URL parser refuses is told in our words, naming the part at fault.
-    QTest::newRow("port out of range") << "postgresql://tikora@dbhost:99999/tikora" << "puerto «99999»";
+    QTest::newRow("port out of range") << "postgresql://tikora@dbhost:99999/tikora"
+                                       << "puerto «99999»";
     QTest::newRow("port that is no number in the host part") << "postgresql://tikora@dbhost:cinco/tikora"
                                                              << "puerto «cinco»";
-    QTest::newRow("bracket never closed") << "postgresql://tikora@[dbhost/tikora" << "«]»";
-    QTest::newRow("bad escape") << "postgresql://tikora@db%zzhost/tikora" << "%25";
-    QTest::newRow("bad host") << "postgresql://tikora@db host/tikora" << "«db host»";
+    QTest::newRow("bracket never closed") << "postgresql://tikora@[dbhost/tikora"
+                                          << "«]»";
+    QTest::newRow("bad escape") << "postgresql://tikora@db%zzhost/tikora"
+                                << "%25";
+    QTest::newRow("bad host") << "postgresql://tikora@db host/tikora"
+                              << "«db host»";
 }
 
 void TestDatabaseUrl::refused()
@@ -147,14 +164,16 @@ void TestDatabaseUrl::settingsChooseTheServer()
     QCOMPARE(EmployeeDatabase::location(), EmployeeDatabase::path());
     QCOMPARE(EmployeeDatabase::displayName(), EmployeeDatabase::path());
 
-    SuiteSettings::open()->setValue(QStringLiteral("database/url"), QStringLiteral(" postgresql://tikora@dbhost/tikora "));
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"),
+                                    QStringLiteral(" postgresql://tikora@dbhost/tikora "));
     QVERIFY(EmployeeDatabase::usesServer());
     QCOMPARE(EmployeeDatabase::location(), QStringLiteral("postgresql://tikora@dbhost/tikora"));
     // The drive mapping still names the file, for the tools that work on files.
     QVERIFY(EmployeeDatabase::path().endsWith(QLatin1String("/Tikora.mdb")));
 
     // A value that is no address is never taken for a file name, nor guessed at.
-    SuiteSettings::open()->setValue(QStringLiteral("database/url"), QStringLiteral("tikora:secreto@dbhost/tikora"));
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"),
+                                    QStringLiteral("tikora:secreto@dbhost/tikora"));
     QVERIFY(EmployeeDatabase::usesServer());
     QVERIFY(!EmployeeDatabase::displayName().contains(QLatin1String("secreto")));
     StoreError error;
@@ -201,7 +220,7 @@ void TestDatabaseUrl::malformedUrlWithAPasswordNeverShowsIt_data()
         << "postgresql://tikora@dbhost:0/tikora?sslmode=require&pass%77ord=Sup3rS3cret"
         << "postgresql://tikora@dbhost:0/tikora?sslmode=require";
     QTest::newRow("password with an '@' in it") << "postgresql://tikora:Sup3r@S3cret@dbhost:99999/tikora"
-                                                     << "postgresql://tikora@dbhost:99999/tikora";
+                                                << "postgresql://tikora@dbhost:99999/tikora";
     QTest::newRow("no scheme, bad port") << "tikora:Sup3rS3cret@dbhost:99999/tikora"
                                          << "postgresql://tikora@dbhost:99999/tikora";
 }

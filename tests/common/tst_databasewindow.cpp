@@ -42,9 +42,11 @@ void TestDatabaseWindow::oneMessageWhenTheDatabaseCannotOpen_data()
 
     QTest::newRow("no file") << QString() << "tikora-db init" << QString();
     QTest::newRow("password in the url") << "postgresql://tikora:secreto@dbhost/tikora"
-                                         << "postgresql://tikora@dbhost/tikora" << "secreto";
+                                         << "postgresql://tikora@dbhost/tikora"
+                                         << "secreto";
     QTest::newRow("not an address") << "tikora:Sup3rS3cret@dbhost:99999/tikora"
-                                    << "postgresql://tikora@dbhost:99999/tikora" << "Sup3rS3cret";
+                                    << "postgresql://tikora@dbhost:99999/tikora"
+                                    << "Sup3rS3cret";
 }
 
 void TestDatabaseWindow::oneMessageWhenTheDatabaseCannotOpen()

@@ -52,19 +52,23 @@ void TestDefaultKeys::pressesTheRightButton_data()
     QTest::addColumn<QString>("pressed");
 
     const Qt::KeyboardModifiers none = Qt::NoModifier;
-    QTest::newRow("Return in a field") << int(Qt::Key_Return) << none << "field" << false << true << true << "ok";
+    QTest::newRow("Return in a field")
+        << int(Qt::Key_Return) << none << "field" << false << true << true << "ok";
     QTest::newRow("keypad Enter in a field")
-        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "field" << false << true << true << "ok";
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "field" << false
+        << true << true << "ok";
     QTest::newRow("Shift+Return is not Enter")
-        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "field" << false << true << true << "";
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "field" << false
+        << true << true << "";
     QTest::newRow("Ctrl+Return is not Enter")
-        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "field" << false << true << true
-        << "";
-    QTest::newRow("Esc in a field") << int(Qt::Key_Escape) << none << "field" << false << true << true << "cancel";
-    QTest::newRow("disabled default button") << int(Qt::Key_Return) << none << "field" << false << false << true
-                                             << "";
-    QTest::newRow("hidden default button") << int(Qt::Key_Return) << none << "field" << false << true << false
-                                           << "";
+        << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "field" << false
+        << true << true << "";
+    QTest::newRow("Esc in a field")
+        << int(Qt::Key_Escape) << none << "field" << false << true << true << "cancel";
+    QTest::newRow("disabled default button")
+        << int(Qt::Key_Return) << none << "field" << false << false << true << "";
+    QTest::newRow("hidden default button")
+        << int(Qt::Key_Return) << none << "field" << false << true << false << "";
     QTest::newRow("another button passes Enter on")
         << int(Qt::Key_Return) << none << "other" << false << true << true << "ok";
     QTest::newRow("another button takes Enter")
@@ -95,7 +99,8 @@ void TestDefaultKeys::pressesTheRightButton()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
 
     const QHash<QString, QPushButton *> buttons = {{"ok", w.ok}, {"cancel", w.cancel}, {"other", w.other}};
-    QWidget *target = focus == QLatin1String("field") ? static_cast<QWidget *>(w.field) : buttons.value(focus);
+    QWidget *target = focus == QLatin1String("field") ? static_cast<QWidget *>(w.field)
+                                                      : buttons.value(focus);
     target->setFocus();
     QHash<QString, QSignalSpy *> spies;
     for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
@@ -104,7 +109,8 @@ void TestDefaultKeys::pressesTheRightButton()
     QTest::keyClick(target, Qt::Key(key), modifiers);
 
     for (auto it = spies.cbegin(); it != spies.cend(); ++it)
-        QCOMPARE(qMakePair(it.key(), int(it.value()->count())), qMakePair(it.key(), it.key() == pressed ? 1 : 0));
+        QCOMPARE(qMakePair(it.key(), int(it.value()->count())),
+                 qMakePair(it.key(), it.key() == pressed ? 1 : 0));
     qDeleteAll(spies);
 }
 
@@ -117,7 +123,8 @@ void TestDefaultKeys::fieldStillSeesEnter()
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     w.field->setFocus();
     QStringList order;
-    connect(w.field, &QLineEdit::returnPressed, &w.window, [&order] { order << QStringLiteral("field"); });
+    connect(w.field, &QLineEdit::returnPressed, &w.window,
+            [&order] { order << QStringLiteral("field"); });
     connect(w.ok, &QPushButton::clicked, &w.window, [&order] { order << QStringLiteral("ok"); });
 
     QTest::keyClick(w.field, Qt::Key_Return);

@@ -58,8 +58,9 @@ void TestFieldBindings::init()
     m_db->addEmployee(QStringLiteral(""), QStringLiteral("Número vacío"), noPassword);
     m_db->addEmployee(QStringLiteral("S1"), QStringLiteral("Strauß"), noPassword);
     m_db->addRecord(Schema::datos(), {{QStringLiteral("Nombre"), QStringLiteral("Sin número")}});
-    m_db->addRecord(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("P1")},
-                                      {QStringLiteral("Puesto"), QStringLiteral("")}});
+    m_db->addRecord(Schema::datos(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("P1")},
+                     {QStringLiteral("Puesto"), QStringLiteral("")}});
     StoreError error;
     m_store = Store::open(m_db->path(), &error);
     QVERIFY2(m_store, qPrintable(error.message()));
@@ -204,8 +205,10 @@ void TestFieldBindings::refusedWriteBackWritesNothing_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("badText");
 
-    QTest::newRow("amount") << "SalarioSemanal" << "mil pesos";
-    QTest::newRow("empty amount") << "Vales" << "";
+    QTest::newRow("amount") << "SalarioSemanal"
+                            << "mil pesos";
+    QTest::newRow("empty amount") << "Vales"
+                                  << "";
 }
 
 void TestFieldBindings::refusedWriteBackWritesNothing()
@@ -213,9 +216,10 @@ void TestFieldBindings::refusedWriteBackWritesNothing()
     QFETCH(QString, field);
     QFETCH(QString, badText);
 
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("850")},
-                                       {QStringLiteral("Afore"), QStringLiteral("12.5")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("850")},
+                     {QStringLiteral("Afore"), QStringLiteral("12.5")}});
     QWidget window;
     auto *afore = new QLineEdit(&window);
     auto *bad = new QLineEdit(&window);
@@ -286,8 +290,9 @@ void TestFieldBindings::blankIsNoChange()
 // first in the order the fields were bound.
 void TestFieldBindings::validateWritesNothingAndNamesTheFirstRefusedField()
 {
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                       {QStringLiteral("Afore"), QStringLiteral("12.5")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                     {QStringLiteral("Afore"), QStringLiteral("12.5")}});
     QWidget window;
     auto *afore = new QLineEdit(&window);
     auto *vales = new QLineEdit(&window);

@@ -64,7 +64,8 @@ void TestIniEdit::changesOnlyTheKeysLine_data()
         << QByteArray("[admin]\n" + newLine + "\nA=1\n");
     QTest::newRow("key added after the group's last line, commented key kept")
         << QByteArray("[admin]\n; la contraseña del administrador\n;password=\n\n[drives]\nA=/x\n")
-        << QByteArray("[admin]\n; la contraseña del administrador\n;password=\n" + newLine + "\n\n[drives]\nA=/x\n");
+        << QByteArray("[admin]\n; la contraseña del administrador\n;password=\n" + newLine
+                      + "\n\n[drives]\nA=/x\n");
     QTest::newRow("key added with the file's CRLF")
         << QByteArray("[admin]\r\nusuario=jefe\r\n")
         << QByteArray("[admin]\r\nusuario=jefe\r\n" + newLine + "\r\n");
@@ -76,7 +77,8 @@ void TestIniEdit::changesOnlyTheKeysLine_data()
         << QByteArray("[admin]\nA=1\n[drives]\nA=/x\n[admin]\nB=2\n" + newLine + "\n");
     QTest::newRow("other keys that look alike are not it")
         << QByteArray("[admin]\npasswords=1\n#password=2\nadmin/password=3\n[otro]\npassword=4\n")
-        << QByteArray("[admin]\npasswords=1\n#password=2\nadmin/password=3\n" + newLine + "\n[otro]\npassword=4\n");
+        << QByteArray("[admin]\npasswords=1\n#password=2\nadmin/password=3\n" + newLine
+                      + "\n[otro]\npassword=4\n");
     QTest::newRow("a quoted value of another group holds look-alike lines")
         << QByteArray("[drives]\nA=\"/x\n[admin]\npassword=no\"\n")
         << QByteArray("[drives]\nA=\"/x\n[admin]\npassword=no\"\n\n[admin]\n" + newLine + "\n");
@@ -94,8 +96,8 @@ void TestIniEdit::changesOnlyTheKeysLine()
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
 
-    const QByteArray edited = IniEdit::withValue(before, QStringLiteral("admin"), QStringLiteral("password"),
-                                                 newValue);
+    const QByteArray edited =
+        IniEdit::withValue(before, QStringLiteral("admin"), QStringLiteral("password"), newValue);
     QCOMPARE(edited, after);
 
     // What the programs read: the new value, and every other key as it was.

@@ -22,7 +22,7 @@ private Q_SLOTS:
 namespace {
 constexpr qint64 maxUnits = std::numeric_limits<qint64>::max();
 constexpr qint64 minUnits = std::numeric_limits<qint64>::min();
-}
+} // namespace
 
 void TestMoney::parse_data()
 {
@@ -128,12 +128,11 @@ void TestMoney::arithmetic_data()
     QTest::newRow("exact tenths") << qint64(1000) << qint64(2000) << true << qint64(3000) << true
                                   << qint64(-1000);
     QTest::newRow("top edge") << maxUnits << qint64(0) << true << maxUnits << true << maxUnits;
-    QTest::newRow("sum overflows") << maxUnits << qint64(1) << false << qint64(0) << true
-                                   << maxUnits - 1;
-    QTest::newRow("difference overflows") << minUnits << qint64(1) << true << minUnits + 1 << false
-                                          << qint64(0);
-    QTest::newRow("negative sum overflows") << minUnits << qint64(-1) << false << qint64(0) << true
-                                            << minUnits + 1;
+    QTest::newRow("sum overflows") << maxUnits << qint64(1) << false << qint64(0) << true << maxUnits - 1;
+    QTest::newRow("difference overflows")
+        << minUnits << qint64(1) << true << minUnits + 1 << false << qint64(0);
+    QTest::newRow("negative sum overflows")
+        << minUnits << qint64(-1) << false << qint64(0) << true << minUnits + 1;
 }
 
 void TestMoney::arithmetic()

@@ -59,12 +59,14 @@ void TestNameLookup::finds_data()
 
     QTest::newRow("exact name") << QStringLiteral("Ana Ruiz") << true << QStringLiteral("B-002");
     QTest::newRow("other letter case") << QStringLiteral("aNA rUIZ") << true << QStringLiteral("B-002");
-    QTest::newRow("accents in other case") << QStringLiteral("JOSÉ PÉREZ") << true << QStringLiteral("A-001");
-    QTest::newRow("quotes taken literally") << QStringLiteral("O'Brien \"El Toro\"") << true
-                                            << QStringLiteral("C-003");
+    QTest::newRow("accents in other case")
+        << QStringLiteral("JOSÉ PÉREZ") << true << QStringLiteral("A-001");
+    QTest::newRow("quotes taken literally")
+        << QStringLiteral("O'Brien \"El Toro\"") << true << QStringLiteral("C-003");
     // Before any find the view stands on the table's first record.
     QTest::newRow("nothing trimmed") << QStringLiteral("Ana Ruiz ") << false << QStringLiteral("P-000");
-    QTest::newRow("a wildcard matches only itself") << QStringLiteral("Ana%") << false << QStringLiteral("P-000");
+    QTest::newRow("a wildcard matches only itself")
+        << QStringLiteral("Ana%") << false << QStringLiteral("P-000");
     QTest::newRow("empty") << QString() << false << QStringLiteral("P-000");
 }
 

@@ -26,7 +26,9 @@ const QString password = QStringLiteral("Entrada#2024");
 // What a person would type, each field named as its label names it.
 NewEmployee::Form goodForm()
 {
-    const auto entry = [](const QString &text, const QString &label) { return NewEmployee::Entry{text, label}; };
+    const auto entry = [](const QString &text, const QString &label) {
+        return NewEmployee::Entry{text, label};
+    };
     return {
         {Input::NumCon, entry(QStringLiteral("C003"), QStringLiteral("Número de Control"))},
         {Input::Contrasena, entry(password, QStringLiteral("Contraseña"))},
@@ -153,18 +155,20 @@ void TestNewEmployee::refusals_data()
                           "entrada ni su salida.");
     const QString inUse = QStringLiteral("El número de control «%1» ya está en uso: no se guardó nada.\n\n"
                                          "Escriba otro número de control.");
-    QTest::newRow("number in use") << Input::NumCon << QStringLiteral("A001") << inUse.arg(QStringLiteral("A001"));
+    QTest::newRow("number in use")
+        << Input::NumCon << QStringLiteral("A001") << inUse.arg(QStringLiteral("A001"));
     QTest::newRow("number in use, other case")
         << Input::NumCon << QStringLiteral("a001") << inUse.arg(QStringLiteral("a001"));
     QTest::newRow("number in use in payroll only")
         << Input::NumCon << QStringLiteral("n777") << inUse.arg(QStringLiteral("n777"));
     QTest::newRow("empty amount") << Input::Vales << QString()
-                                  << refusedField(QStringLiteral("el campo Vales está vacío; escriba una cantidad"));
+                                  << refusedField(QStringLiteral(
+                                         "el campo Vales está vacío; escriba una cantidad"));
     QTest::newRow("empty time") << Input::HoraSalida << QString()
                                 << refusedField(QStringLiteral("el campo Salida está vacío; escriba una hora"));
-    QTest::newRow("empty number")
-        << Input::TelefonoCel << QString()
-        << refusedField(QStringLiteral("el campo Teléfono Celular está vacío; escriba un número"));
+    QTest::newRow("empty number") << Input::TelefonoCel << QString()
+                                  << refusedField(QStringLiteral(
+                                         "el campo Teléfono Celular está vacío; escriba un número"));
     // The reason after the text is the store's own.
     QTest::newRow("bad amount") << Input::Sueldo << QStringLiteral("mil pesos")
                                 << QStringLiteral("el campo Sueldo Semanal no admite el texto «mil pesos»: ");

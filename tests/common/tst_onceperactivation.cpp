@@ -26,7 +26,8 @@ void TestOncePerActivation::runsOncePerActivation_data()
     QTest::newRow("shown") << QStringList{"show"} << 1;
     QTest::newRow("shown, then activated") << QStringList{"show", "activate"} << 1;
     QTest::newRow("activated twice without leaving") << QStringList{"activate", "activate"} << 1;
-    QTest::newRow("left and activated again") << QStringList{"show", "activate", "deactivate", "activate"} << 2;
+    QTest::newRow("left and activated again")
+        << QStringList{"show", "activate", "deactivate", "activate"} << 2;
     QTest::newRow("hidden and shown again") << QStringList{"show", "hide", "show"} << 2;
     QTest::newRow("brought to the front by our code")
         << QStringList{"show", "activate", "now", "activate"} << 2;

@@ -109,13 +109,17 @@ void TestPassword::malformedValuesAreRejected_data()
     QTest::newRow("truncated by one") << known << value.chopped(1);
     QTest::newRow("truncated to half") << known << value.left(value.size() / 2);
     QTest::newRow("prefix only") << known << prefix;
-    QTest::newRow("wrong prefix") << known << QString(value).replace(prefix, QStringLiteral("$argon2xd$"));
-    QTest::newRow("other algorithm's prefix") << known << QString(value).replace(prefix, QStringLiteral("$2y$"));
+    QTest::newRow("wrong prefix") << known
+                                  << QString(value).replace(prefix, QStringLiteral("$argon2xd$"));
+    QTest::newRow("other algorithm's prefix")
+        << known << QString(value).replace(prefix, QStringLiteral("$2y$"));
     QTest::newRow("garbage") << known << QStringLiteral("\x01\x02zz$$$,,,===");
     QTest::newRow("beyond Latin-1") << known << replacedAt(value, value.size() - 3, QChar(0x0436));
-    QTest::newRow("Latin-1 letter in the hash") << known << replacedAt(value, value.size() - 3, QChar(0x00E9));
+    QTest::newRow("Latin-1 letter in the hash")
+        << known << replacedAt(value, value.size() - 3, QChar(0x00E9));
     // libsodium's base64 reader took this byte for a "/": the value verified.
-    QTest::newRow("Latin-1 letter for a slash") << known << QString(valueWithSlash()).replace(u'/', QChar(0x00E9));
+    QTest::newRow("Latin-1 letter for a slash")
+        << known << QString(valueWithSlash()).replace(u'/', QChar(0x00E9));
     QTest::newRow("overlong") << known << value + QString(200, QLatin1Char('A'));
     QTest::newRow("trailing blank") << known << value + QLatin1Char(' ');
     QTest::newRow("leading blank") << known << QLatin1Char(' ') + value;
@@ -140,8 +144,8 @@ void TestPassword::malformedValuesAreRejected()
 void TestPassword::costAndSaltMeetTheMinimum()
 {
     // Argon2id, at least 19 MiB of memory and two passes, a salt of 16 bytes or more.
-    static const QRegularExpression layout(
-        QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=(\\d+)\\$([A-Za-z0-9+/]+)\\$([A-Za-z0-9+/]+)$"));
+    static const QRegularExpression layout(QStringLiteral(
+        "^\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=(\\d+)\\$([A-Za-z0-9+/]+)\\$([A-Za-z0-9+/]+)$"));
     const auto match = layout.match(knownValue());
     QVERIFY2(match.hasMatch(), qPrintable(knownValue()));
     QVERIFY(match.captured(1).toInt() >= 19456);

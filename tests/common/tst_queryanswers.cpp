@@ -42,7 +42,8 @@ class ServiceLog
 public:
     explicit ServiceLog(QueryService *service)
     {
-        QObject::connect(service, &QueryService::logged, service, [this](const QString &line) { m_lines << line; });
+        QObject::connect(service, &QueryService::logged, service,
+                         [this](const QString &line) { m_lines << line; });
     }
     const QStringList &lines() const { return m_lines; }
 
@@ -95,7 +96,8 @@ std::unique_ptr<QTcpSocket> TestQueryService::connectPeer(QueryService &service)
 {
     auto peer = std::make_unique<QTcpSocket>();
     peer->connectToHost(QHostAddress::LocalHost, service.port());
-    if (!waitUntil([&] { return peer->state() == QAbstractSocket::ConnectedState && service.isServing(); }))
+    if (!waitUntil(
+            [&] { return peer->state() == QAbstractSocket::ConnectedState && service.isServing(); }))
         return nullptr;
     return peer;
 }
@@ -133,8 +135,9 @@ void TestQueryService::answers()
     }));
     QCOMPARE(got, expected);
     QVERIFY(waitUntil([&] { return log.lines().size() == 4; }));
-    QCOMPARE(log.lines(), (QStringList{waiting, accepted, QStringLiteral("Numero de control:") + request,
-                                       QStringLiteral("Nombre del empleado:") + answer}));
+    QCOMPARE(log.lines(),
+             (QStringList{waiting, accepted, QStringLiteral("Numero de control:") + request,
+                          QStringLiteral("Nombre del empleado:") + answer}));
 }
 
 void TestQueryService::oneClientAtATime()
@@ -170,8 +173,9 @@ void TestQueryService::idleClientIsClosed()
     QVERIFY(waitUntil([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     QVERIFY(waitUntil([&] { return service.isListening(); }));
     QCOMPARE(log.lines().size(), 5);
-    QCOMPARE(log.lines().at(2), QStringLiteral("[El cliente no envió nada en %1 segundos: se cierra la conexión]")
-                                    .arg(QLocale().toString(0.2)));
+    QCOMPARE(log.lines().at(2),
+             QStringLiteral("[El cliente no envió nada en %1 segundos: se cierra la conexión]")
+                 .arg(QLocale().toString(0.2)));
     QCOMPARE(log.lines().mid(3), (QStringList{gone, waiting}));
 }
 
@@ -246,8 +250,8 @@ void TestQueryService::tableThatCannotBeReadListensNot()
     QVERIFY(!service.isListening());
     QCOMPARE(logged.size(), 1);
     const QString line = logged.first().first().toString();
-    QVERIFY2(line.startsWith(QStringLiteral("[No se puede abrir la base de datos: ")) && line.endsWith(QLatin1Char(']'))
-                 && line != QueryService::noDatabaseLine(QString()),
+    QVERIFY2(line.startsWith(QStringLiteral("[No se puede abrir la base de datos: "))
+                 && line.endsWith(QLatin1Char(']')) && line != QueryService::noDatabaseLine(QString()),
              qPrintable(line));
 }
 

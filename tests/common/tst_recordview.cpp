@@ -49,7 +49,6 @@ private Q_SLOTS:
     void refusedEditWritesNothing();
     void checkFieldsNamesTheFirstRefusedAndWritesNothing();
 
-
     void addNewConvertsPerKind();
     void setFieldRefusesTextTheKindCannotTake_data();
     void setFieldRefusesTextTheKindCannotTake();
@@ -80,8 +79,9 @@ void TestRecordView::init()
     m_db->addEmployee(QStringLiteral(""), QStringLiteral("Número vacío"), noPassword);
     m_db->addEmployee(QStringLiteral("S1"), QStringLiteral("Strauß"), noPassword);
     m_db->addRecord(Schema::datos(), {{QStringLiteral("Nombre"), QStringLiteral("Sin número")}});
-    m_db->addRecord(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("P1")},
-                                      {QStringLiteral("Puesto"), QStringLiteral("")}});
+    m_db->addRecord(Schema::datos(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("P1")},
+                     {QStringLiteral("Puesto"), QStringLiteral("")}});
     StoreError error;
     m_store = Store::open(m_db->path(), &error);
     QVERIFY2(m_store, qPrintable(error.message()));
@@ -112,37 +112,52 @@ void TestRecordView::findFirst_data()
     const QString numCon = QStringLiteral("NumCon");
     const QString nombre = QStringLiteral("Nombre");
     const QString none;
-    QTest::newRow("exact") << numCon << "A001" << "José Pérez";
-    QTest::newRow("small letters find capitals") << numCon << "a001" << "José Pérez";
-    QTest::newRow("accented capitals by small letters") << numCon << "ñu01" << "Ñandú Éxito";
-    QTest::newRow("accented name in capitals") << nombre << "ÑANDÚ ÉXITO" << "Ñandú Éxito";
+    QTest::newRow("exact") << numCon << "A001"
+                           << "José Pérez";
+    QTest::newRow("small letters find capitals") << numCon << "a001"
+                                                 << "José Pérez";
+    QTest::newRow("accented capitals by small letters") << numCon << "ñu01"
+                                                        << "Ñandú Éxito";
+    QTest::newRow("accented name in capitals") << nombre << "ÑANDÚ ÉXITO"
+                                               << "Ñandú Éxito";
     QTest::newRow("accents are not dropped") << nombre << "Nandu Exito" << none;
-    QTest::newRow("one accented letter in small letters") << nombre << "ñandú éxito" << "Ñandú Éxito";
+    QTest::newRow("one accented letter in small letters") << nombre << "ñandú éxito"
+                                                          << "Ñandú Éxito";
     QTest::newRow("an accent is no other letter's") << nombre << "Ñandú Èxito" << none;
     QTest::newRow("decomposed accents are other characters")
         << nombre << QString::fromUtf8("N\u0303andu\u0301 E\u0301xito") << none;
-    QTest::newRow("an invisible character counts") << nombre << QString::fromUtf8("Ñandú\u200b Éxito") << none;
-    QTest::newRow("full-width letters are other characters") << numCon << QString::fromUtf8("\uff21001") << none;
+    QTest::newRow("an invisible character counts")
+        << nombre << QString::fromUtf8("Ñandú\u200b Éxito") << none;
+    QTest::newRow("full-width letters are other characters")
+        << numCon << QString::fromUtf8("\uff21001") << none;
     QTest::newRow("sharp s by its capital") << nombre << QString::fromUtf8("STRAU\u1e9e") << "Strauß";
     QTest::newRow("sharp s is not ss") << nombre << "STRAUSS" << none;
-    QTest::newRow("quotes and apostrophe") << numCon << "q\"1'" << "O'Brien \"El Toro\"";
-    QTest::newRow("name with quotes") << nombre << "o'brien \"el toro\"" << "O'Brien \"El Toro\"";
+    QTest::newRow("quotes and apostrophe") << numCon << "q\"1'"
+                                           << "O'Brien \"El Toro\"";
+    QTest::newRow("name with quotes") << nombre << "o'brien \"el toro\""
+                                      << "O'Brien \"El Toro\"";
     QTest::newRow("apostrophe alone") << nombre << "'" << none;
     QTest::newRow("sql injection text") << nombre << "x' OR '1'='1" << none;
-    QTest::newRow("percent literal") << numCon << "50%" << "100_por*ciento";
+    QTest::newRow("percent literal") << numCon << "50%"
+                                     << "100_por*ciento";
     QTest::newRow("percent is no wildcard") << numCon << "5%" << none;
     QTest::newRow("underscore is no wildcard") << numCon << "5_%" << none;
     QTest::newRow("lone percent") << numCon << "%" << none;
-    QTest::newRow("underscore and star literal") << nombre << "100_POR*CIENTO" << "100_por*ciento";
+    QTest::newRow("underscore and star literal") << nombre << "100_POR*CIENTO"
+                                                 << "100_por*ciento";
     QTest::newRow("star is no wildcard") << nombre << "100_por*" << none;
     QTest::newRow("underscore matches only itself") << nombre << "100xpor*ciento" << none;
-    QTest::newRow("brackets literal") << numCon << "[X]" << "Corchete";
+    QTest::newRow("brackets literal") << numCon << "[X]"
+                                      << "Corchete";
     QTest::newRow("brackets are no class") << numCon << "x" << none;
-    QTest::newRow("blanks kept") << numCon << " b02 " << "Blancos";
+    QTest::newRow("blanks kept") << numCon << " b02 "
+                                 << "Blancos";
     QTest::newRow("no trimming of the record") << numCon << "B02" << none;
     QTest::newRow("no trimming of the text") << numCon << "A001 " << none;
-    QTest::newRow("empty text finds the empty value") << numCon << "" << "Número vacío";
-    QTest::newRow("duplicates: the first wins") << numCon << "A001" << "José Pérez";
+    QTest::newRow("empty text finds the empty value") << numCon << ""
+                                                      << "Número vacío";
+    QTest::newRow("duplicates: the first wins") << numCon << "A001"
+                                                << "José Pérez";
 }
 
 void TestRecordView::findFirst()
@@ -226,9 +241,12 @@ void TestRecordView::refusedEditWritesNothing_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("badText");
 
-    QTest::newRow("amount") << "SalarioSemanal" << "mil pesos";
-    QTest::newRow("empty amount") << "Vales" << "";
-    QTest::newRow("unknown field") << "Bono" << "1";
+    QTest::newRow("amount") << "SalarioSemanal"
+                            << "mil pesos";
+    QTest::newRow("empty amount") << "Vales"
+                                  << "";
+    QTest::newRow("unknown field") << "Bono"
+                                   << "1";
 }
 
 // The edits are one update: a refused one leaves the record as it was, the view
@@ -238,8 +256,9 @@ void TestRecordView::refusedEditWritesNothing()
     QFETCH(QString, field);
     QFETCH(QString, badText);
 
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                       {QStringLiteral("Afore"), QStringLiteral("12.5")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                     {QStringLiteral("Afore"), QStringLiteral("12.5")}});
     EditsInHand hand;
     RecordView view(Schema::nomina(), RecordView::Access::ReadWrite);
     view.setPendingEdits(&hand);
@@ -300,13 +319,20 @@ void TestRecordView::setFieldRefusesTextTheKindCannotTake_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("time") << Schema::datos() << "HoraEntrada" << "ocho";
-    QTest::newRow("hour out of range") << Schema::datos() << "HoraSalida" << "25:00";
-    QTest::newRow("number") << Schema::datos() << "TeléfonoCel" << "55-12";
-    QTest::newRow("empty number") << Schema::datos() << "TeléfonoPart" << "";
-    QTest::newRow("amount") << Schema::nomina() << "SalarioSemanal" << "1,2,3.4.5";
-    QTest::newRow("empty amount") << Schema::nomina() << "Vales" << "";
-    QTest::newRow("unknown field") << Schema::nomina() << "Bono" << "1";
+    QTest::newRow("time") << Schema::datos() << "HoraEntrada"
+                          << "ocho";
+    QTest::newRow("hour out of range") << Schema::datos() << "HoraSalida"
+                                       << "25:00";
+    QTest::newRow("number") << Schema::datos() << "TeléfonoCel"
+                            << "55-12";
+    QTest::newRow("empty number") << Schema::datos() << "TeléfonoPart"
+                                  << "";
+    QTest::newRow("amount") << Schema::nomina() << "SalarioSemanal"
+                            << "1,2,3.4.5";
+    QTest::newRow("empty amount") << Schema::nomina() << "Vales"
+                                  << "";
+    QTest::newRow("unknown field") << Schema::nomina() << "Bono"
+                                   << "1";
 }
 
 void TestRecordView::setFieldRefusesTextTheKindCannotTake()
@@ -333,11 +359,16 @@ void TestRecordView::registrationUniqueness_data()
 
     const QString entradas = Schema::registroEntradas();
     const QString salidas = Schema::registroSalidas();
-    QTest::newRow("second entry same day") << entradas << "A001" << "22/12/26" << false;
-    QTest::newRow("same day, other letter case") << entradas << "a001" << "22/12/26" << false;
-    QTest::newRow("exit of that day") << salidas << "A001" << "22/12/26" << true;
-    QTest::newRow("entry another day") << entradas << "A001" << "23/12/26" << true;
-    QTest::newRow("another employee") << entradas << "ÑU01" << "22/12/26" << true;
+    QTest::newRow("second entry same day") << entradas << "A001"
+                                           << "22/12/26" << false;
+    QTest::newRow("same day, other letter case") << entradas << "a001"
+                                                 << "22/12/26" << false;
+    QTest::newRow("exit of that day") << salidas << "A001"
+                                      << "22/12/26" << true;
+    QTest::newRow("entry another day") << entradas << "A001"
+                                       << "23/12/26" << true;
+    QTest::newRow("another employee") << entradas << "ÑU01"
+                                      << "22/12/26" << true;
 }
 
 void TestRecordView::registrationUniqueness()
@@ -347,9 +378,10 @@ void TestRecordView::registrationUniqueness()
     QFETCH(QString, fecha);
     QFETCH(bool, stored);
 
-    m_db->addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                                 {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
-                                                 {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")}});
+    m_db->addRecord(Schema::registroEntradas(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                     {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
+                     {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")}});
     const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                   : QStringLiteral("HoraSalida");
     RecordView view(table, RecordView::Access::ReadWrite);
@@ -398,8 +430,9 @@ void TestRecordView::otherRefusalsAreNoDuplicate()
 
 void TestRecordView::failedUpdateStaysPendingUntilNextAddNew()
 {
-    m_db->addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                                 {QStringLiteral("Fecha"), QStringLiteral("1/1/27")}});
+    m_db->addRecord(Schema::registroEntradas(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                     {QStringLiteral("Fecha"), QStringLiteral("1/1/27")}});
     RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
     QVERIFY(view.open(m_store.get()));
     view.AddNew();

@@ -41,22 +41,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valueName");
         QTest::addColumn<std::optional<QString>>("expected");
 
-        const QByteArray plain = "[registry]\n"
-                                 "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH=/usr/bin/tool\n";
-        QTest::newRow("no settings file") << QByteArray() << sysInfoKey << "PATH"
-                                          << std::optional<QString>();
-        QTest::newRow("plain space in the key") << plain << sysInfoKey << "PATH"
-                                                << std::optional<QString>(u"/usr/bin/tool"_qs);
+        const QByteArray plain =
+            "[registry]\n"
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH=/usr/bin/tool\n";
+        QTest::newRow("no settings file")
+            << QByteArray() << sysInfoKey << "PATH" << std::optional<QString>();
+        QTest::newRow("plain space in the key")
+            << plain << sysInfoKey << "PATH" << std::optional<QString>(u"/usr/bin/tool"_qs);
         QTest::newRow("space as Qt writes it")
             << QByteArray("[registry]\n"
                           "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared%20Tools\\MSINFO\\PATH=/opt/x\n")
             << sysInfoKey << "PATH" << std::optional<QString>(u"/opt/x"_qs);
-        QTest::newRow("value missing, key present") << plain << sysInfoKey << "OTHER"
-                                                    << std::optional<QString>();
-        QTest::newRow("key missing") << plain << "SOFTWARE\\Microsoft\\Shared Tools Location" << "MSINFO"
-                                     << std::optional<QString>();
-        QTest::newRow("a parent key is no value")
-            << plain << "SOFTWARE\\Microsoft\\Shared Tools" << "MSINFO" << std::optional<QString>();
+        QTest::newRow("value missing, key present")
+            << plain << sysInfoKey << "OTHER" << std::optional<QString>();
+        QTest::newRow("key missing") << plain << "SOFTWARE\\Microsoft\\Shared Tools Location"
+                                     << "MSINFO" << std::optional<QString>();
+        QTest::newRow("a parent key is no value") << plain << "SOFTWARE\\Microsoft\\Shared Tools"
+                                                  << "MSINFO" << std::optional<QString>();
         QTest::newRow("empty value is found")
             << QByteArray("[registry]\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH=\n")
             << sysInfoKey << "PATH" << std::optional<QString>(QString());
@@ -64,10 +65,9 @@ private Q_SLOTS:
             << QByteArray("[registry]\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH="
                           "\"/opt/Shared Tools/a,b/tool\"\n")
             << sysInfoKey << "PATH" << std::optional<QString>(u"/opt/Shared Tools/a,b/tool"_qs);
-        QTest::newRow("unquoted comma stays in the text")
-            << QByteArray("[registry]\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH="
-                          "/opt/a,b/tool\n")
-            << sysInfoKey << "PATH" << std::optional<QString>(u"/opt/a,b/tool"_qs);
+        QTest::newRow("unquoted comma stays in the text") << QByteArray(
+            "[registry]\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH="
+            "/opt/a,b/tool\n") << sysInfoKey << "PATH" << std::optional<QString>(u"/opt/a,b/tool"_qs);
         QTest::newRow("terminating NUL dropped")
             << QByteArray("[registry]\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH="
                           "\"/opt/tool\\0\"\n")

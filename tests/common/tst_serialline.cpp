@@ -78,7 +78,7 @@ void TestSerialLine::opensWithTheLineSettings()
     PseudoTerminal pty;
     QVERIFY(pty.isOpen());
     // Start from a cooked terminal, so that what is found below was set by us.
-    termios before {};
+    termios before{};
     QVERIFY(pty.attributes(&before));
     cfsetispeed(&before, B38400);
     cfsetospeed(&before, B38400);
@@ -91,7 +91,7 @@ void TestSerialLine::opensWithTheLineSettings()
     QCOMPARE(port.readBufferSize(), qint64(1024));
     QCOMPARE(port.error(), QSerialPort::NoError); // DTR on a pseudo-terminal is no failure
 
-    termios t {};
+    termios t{};
     QVERIFY(pty.attributes(&t));
     QCOMPARE(cfgetispeed(&t), speed_t(B9600));
     QCOMPARE(cfgetospeed(&t), speed_t(B9600));
@@ -189,7 +189,9 @@ void TestSerialLine::bytesBecomeTextThroughWindows1252_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("accented letters, one byte each")
         << QByteArray("Jos\xE9 P\xC9REZ N\xFA\xF1\x65z") << QStringLiteral("José PÉREZ Núñez");
-    QTest::newRow("NUL bytes are kept") << QByteArray("A\0B\0", 4) << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(0));
+    QTest::newRow("NUL bytes are kept")
+        << QByteArray("A\0B\0", 4)
+        << QString(QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(0));
     QTest::newRow("euro sign and undefined byte") << QByteArray("\x80\x81") << QStringLiteral("€\uFFFD");
 }
 
@@ -265,7 +267,8 @@ void TestSerialLine::deviceGoingAwayClosesTheLine()
     pty.reset(); // the other end is gone
     QTRY_COMPARE(lost.count(), 1);
     QVERIFY(!line.isOpen());
-    QVERIFY2(line.statusText().startsWith(QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device)),
+    QVERIFY2(line.statusText().startsWith(
+                 QStringLiteral("Se perdió la conexión con el puerto serie %1").arg(device)),
              qPrintable(line.statusText()));
     // Closed, it neither spins nor reports again.
     QTest::qWait(200);

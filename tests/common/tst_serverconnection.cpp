@@ -50,7 +50,8 @@ void TestServerConnection::allowConnections(bool allow)
 {
     // The server then refuses every new session of the test database, as one that is down would.
     TestBackend::adminExec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
-                               .arg(TestBackend::databaseName(), allow ? QStringLiteral("true") : QStringLiteral("false")));
+                               .arg(TestBackend::databaseName(),
+                                    allow ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void TestServerConnection::endSessionOf(Store &store)
@@ -76,7 +77,8 @@ void TestServerConnection::windowSaysTheServerCannotBeReached_data()
     QTest::addColumn<QString>("url");
     QTest::newRow("socket folder where no server listens")
         << QStringLiteral("postgresql://tikora@/tikora?host=%1").arg(TestEnvironment::root());
-    QTest::newRow("closed port on this machine") << QStringLiteral("postgresql://tikora@127.0.0.1:1/tikora");
+    QTest::newRow("closed port on this machine")
+        << QStringLiteral("postgresql://tikora@127.0.0.1:1/tikora");
 }
 
 void TestServerConnection::windowSaysTheServerCannotBeReached()
@@ -89,7 +91,8 @@ void TestServerConnection::windowSaysTheServerCannotBeReached()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).icon, MessageBox::Icon::Critical);
     const QString text = shown.at(0).text;
-    QVERIFY2(text.contains(QStringLiteral("No se puede abrir la base de datos del servidor")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("No se puede abrir la base de datos del servidor")),
+             qPrintable(text));
     QVERIFY2(text.contains(url), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("no se puede conectar con el servidor")), qPrintable(text));
 
@@ -118,7 +121,8 @@ void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation()
 
     // The server ended the session while the window sat idle (a restart, say).
     endSessionOf(*store);
-    QVERIFY2(datos.FindFirst(QStringLiteral("NumCon"), QStringLiteral("a001")), qPrintable(datos.lastError().message()));
+    QVERIFY2(datos.FindFirst(QStringLiteral("NumCon"), QStringLiteral("a001")),
+             qPrintable(datos.lastError().message()));
     QCOMPARE(nombre->text(), QStringLiteral("José Pérez"));
 
     endSessionOf(*store);
@@ -140,7 +144,8 @@ void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
     allowConnections(false);
     endSessionOf(*store);
     QVERIFY(!addEntry(registro, QStringLiteral("22/12/26")));
-    QVERIFY2(registro.lastError().reason.contains(QStringLiteral("conexión")), qPrintable(registro.lastError().message()));
+    QVERIFY2(registro.lastError().reason.contains(QStringLiteral("conexión")),
+             qPrintable(registro.lastError().message()));
     QVERIFY(registro.lastError().unavailable);
     QVERIFY(!registro.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QVERIFY(!registro.lastError().reason.isEmpty());
@@ -151,7 +156,7 @@ void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
     QVERIFY2(registro.Update(), qPrintable(registro.lastError().message()));
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
     QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"))); // and only once
-    QVERIFY(!registro.lastError().unavailable); // a refusal by the store's rule
+    QVERIFY(!registro.lastError().unavailable);               // a refusal by the store's rule
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
 }
 

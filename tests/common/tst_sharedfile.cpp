@@ -123,8 +123,8 @@ void TestSharedFile::concurrentWriters()
     for (auto &process : processes) {
         QVERIFY(process->waitForFinished(120000));
         QCOMPARE(process->exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(process->readAllStandardOutput())
-                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(process->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() == days, qPrintable(lines.mid(0, 6).join(QLatin1Char('\n'))));
         for (const QString &line : lines) {
             if (line.startsWith(QLatin1String("stored "))) {
@@ -149,8 +149,10 @@ void TestSharedFile::endingAtOnceLosesTheWriteBack_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("closed: written back") << "rename" << "Supervisor";
-    QTest::newRow("ended at once: lost") << "edit-then-end" << "Cajero";
+    QTest::newRow("closed: written back") << "rename"
+                                          << "Supervisor";
+    QTest::newRow("ended at once: lost") << "edit-then-end"
+                                         << "Cajero";
 }
 
 void TestSharedFile::endingAtOnceLosesTheWriteBack()

@@ -68,7 +68,8 @@ namespace QTest {
 template<>
 char *toString(const Delivered &d)
 {
-    return QTest::toString(QStringLiteral("%1 ms: \"%2\"").arg(d.at).arg(QString::fromLatin1(d.message.toPercentEncoding(" "))));
+    return QTest::toString(
+        QStringLiteral("%1 ms: \"%2\"").arg(d.at).arg(QString::fromLatin1(d.message.toPercentEncoding(" "))));
 }
 } // namespace QTest
 
@@ -98,11 +99,9 @@ void TestSilenceFramer::framesBySilence_data()
     QTest::newRow("one read of everything")
         << QList<Notification>{{10, name}} << QList<Delivered>{{60, name}};
     QTest::newRow("two bursts with a long gap are two messages")
-        << (burst(0, "Ana") + burst(500, "Luis"))
-        << QList<Delivered>{{52, "Ana"}, {553, "Luis"}};
+        << (burst(0, "Ana") + burst(500, "Luis")) << QList<Delivered>{{52, "Ana"}, {553, "Luis"}};
     QTest::newRow("a gap just below the quiet gap keeps one message")
-        << (burst(0, "Ana ") + burst(3 + 49, "Ruiz"))
-        << QList<Delivered>{{55 + 50, "Ana Ruiz"}};
+        << (burst(0, "Ana ") + burst(3 + 49, "Ruiz")) << QList<Delivered>{{55 + 50, "Ana Ruiz"}};
     QTest::newRow("a gap just above the quiet gap makes two")
         << (burst(0, "Ana ") + burst(3 + 51, "Ruiz"))
         << QList<Delivered>{{53, "Ana "}, {57 + 50, "Ruiz"}};
@@ -111,11 +110,9 @@ void TestSilenceFramer::framesBySilence_data()
     QTest::newRow("a notification that read nothing is the empty message")
         << QList<Notification>{{0, {}}} << QList<Delivered>{{50, {}}};
     QTest::newRow("transmit buffer drained, then an answer much later")
-        << QList<Notification>{{0, {}}, {300, "A123"}}
-        << QList<Delivered>{{50, {}}, {350, "A123"}};
+        << QList<Notification>{{0, {}}, {300, "A123"}} << QList<Delivered>{{50, {}}, {350, "A123"}};
     QTest::newRow("an empty notification within a burst is part of it")
-        << QList<Notification>{{0, "A1"}, {10, {}}, {20, "23"}}
-        << QList<Delivered>{{70, "A123"}};
+        << QList<Notification>{{0, "A1"}, {10, {}}, {20, "23"}} << QList<Delivered>{{70, "A123"}};
     QTest::newRow("NUL bytes are handed on")
         << QList<Notification>{{0, QByteArray("A\0B", 3)}, {2, QByteArray(1, '\0')}}
         << QList<Delivered>{{52, QByteArray("A\0B\0", 4)}};
@@ -134,8 +131,9 @@ void TestSilenceFramer::framesBySilence()
     FakeTimer *clock = timer.get();
     SilenceFramer framer(std::move(timer));
     QList<Delivered> delivered;
-    connect(&framer, &SilenceFramer::messageReady, this,
-            [&](const QByteArray &message) { delivered.append({now, message}); });
+    connect(&framer, &SilenceFramer::messageReady, this, [&](const QByteArray &message) {
+        delivered.append({now, message});
+    });
 
     for (const Notification &n : std::as_const(notifications)) {
         clock->advanceTo(n.at);
@@ -192,7 +190,8 @@ void TestSilenceFramer::lineThatNeverPausesKeepsOnlyTheBeginning()
     FakeTimer *clock = timer.get();
     SilenceFramer framer(std::move(timer));
     QList<QByteArray> messages;
-    connect(&framer, &SilenceFramer::messageReady, this, [&](const QByteArray &m) { messages.append(m); });
+    connect(&framer, &SilenceFramer::messageReady, this,
+            [&](const QByteArray &m) { messages.append(m); });
     QByteArray chunk(4096, 'x');
     for (int i = 0; i < 16384; ++i) {
         chunk[0] = char('A' + i % 26);

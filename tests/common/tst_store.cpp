@@ -54,17 +54,20 @@ void TestStore::createMakesTheFiveTables()
     DatabaseFixture db;
     QSqlQuery query(db.store().connection());
     if (TestBackend::isPostgres()) {
-        QVERIFY(query.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
-                                          "AND tablename <> 'tikora_version' ORDER BY tablename COLLATE \"C\"")));
+        QVERIFY(query.exec(
+            QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema() "
+                           "AND tablename <> 'tikora_version' ORDER BY tablename COLLATE \"C\"")));
     } else {
-        QVERIFY(query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+        QVERIFY(query.exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
     }
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
-    QCOMPARE(names, (QStringList{QStringLiteral("tbDatos"), QStringLiteral("tbHorasExtras/Sanciones"),
-                                 QStringLiteral("tbNomina"), QStringLiteral("tbRegistroEntradas"),
-                                 QStringLiteral("tbRegistroSalidas")}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("tbDatos"), QStringLiteral("tbHorasExtras/Sanciones"),
+                          QStringLiteral("tbNomina"), QStringLiteral("tbRegistroEntradas"),
+                          QStringLiteral("tbRegistroSalidas")}));
     StoreError error;
     QCOMPARE(db.store().schemaVersion(&error), Schema::version);
     QCOMPARE(db.store().integrityCheck(&error), QStringLiteral("ok"));
@@ -115,7 +118,8 @@ void TestStore::openRefuses()
             QVERIFY(QSqlQuery(fixture.store().connection()).exec(QStringLiteral("DROP TABLE tikora_version")));
         } else if (kind == QLatin1String("newer")) {
             DatabaseFixture fixture;
-            QVERIFY(QSqlQuery(fixture.store().connection()).exec(QStringLiteral("UPDATE tikora_version SET version = 99")));
+            QVERIFY(QSqlQuery(fixture.store().connection())
+                        .exec(QStringLiteral("UPDATE tikora_version SET version = 99")));
         } else if (kind == QLatin1String("nodatabase")) {
             location = TestBackend::urlFor(QStringLiteral("no_such_database"));
         } else if (kind == QLatin1String("noserver")) {
@@ -224,9 +228,11 @@ void TestStore::openRefusesAForeignDatabaseWithOurVersion()
 
     StoreError error;
     QVERIFY(!Store::open(location, &error));
-    QVERIFY2(error.reason.contains(QLatin1String("no es una base de datos de Tikora")), qPrintable(error.reason));
+    QVERIFY2(error.reason.contains(QLatin1String("no es una base de datos de Tikora")),
+             qPrintable(error.reason));
     QVERIFY(!Store::openForCheck(location, &error));
-    QVERIFY2(error.reason.contains(QLatin1String("no es una base de datos de Tikora")), qPrintable(error.reason));
+    QVERIFY2(error.reason.contains(QLatin1String("no es una base de datos de Tikora")),
+             qPrintable(error.reason));
     if (!TestBackend::isPostgres()) {
         QFile file(location);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -258,7 +264,8 @@ void TestStore::durabilitySettings()
     QSqlQuery query(db.store().connection());
     if (TestBackend::isPostgres()) {
         auto setting = [&query](const char *name) {
-            query.exec(QStringLiteral("SELECT setting FROM pg_settings WHERE name = '%1'").arg(QString::fromLatin1(name)));
+            query.exec(QStringLiteral("SELECT setting FROM pg_settings WHERE name = '%1'")
+                           .arg(QString::fromLatin1(name)));
             query.next();
             return query.value(0);
         };
@@ -305,7 +312,8 @@ void TestStore::findsUseTheIndexes()
         while (query.next())
             plan += query.value(0).toString() + QLatin1Char('\n');
         QVERIFY(query.exec(QStringLiteral("RESET enable_seqscan")));
-        QVERIFY2(plan.contains(QLatin1String("Index Scan using \"%1.%2\"").arg(table, field)), qPrintable(plan));
+        QVERIFY2(plan.contains(QLatin1String("Index Scan using \"%1.%2\"").arg(table, field)),
+                 qPrintable(plan));
         QVERIFY2(!plan.contains(QLatin1String("Sort")), qPrintable(plan)); // no sort step
         return;
     }
@@ -329,7 +337,8 @@ void TestStore::transactionIsAllOrNothing()
             if (!store.insert(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("T1")}}, err))
                 return false;
             // The second record is refused: the first must not stay either.
-            *err = StoreError{Schema::nomina(), QStringLiteral("SalarioSemanal"), QStringLiteral("refused")};
+            *err = StoreError{Schema::nomina(), QStringLiteral("SalarioSemanal"),
+                              QStringLiteral("refused")};
             return false;
         },
         &error);
@@ -351,12 +360,13 @@ void TestStore::writesOfOneShapeFollowWhatHappensBetween_data()
 {
     QTest::addColumn<QString>("between");
     QTest::addColumn<QStringList>("stored");
-    QTest::newRow("the same entry refused") << QStringLiteral("refused")
-                                            << QStringList{QStringLiteral("A1"), QStringLiteral("A2"),
-                                                           QStringLiteral("P2")};
-    QTest::newRow("another connection wrote") << QStringLiteral("peer wrote")
-                                              << QStringList{QStringLiteral("A1"), QStringLiteral("P1"),
-                                                             QStringLiteral("A2"), QStringLiteral("P2")};
+    QTest::newRow("the same entry refused")
+        << QStringLiteral("refused")
+        << QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("P2")};
+    QTest::newRow("another connection wrote")
+        << QStringLiteral("peer wrote")
+        << QStringList{QStringLiteral("A1"), QStringLiteral("P1"), QStringLiteral("A2"),
+                       QStringLiteral("P2")};
     QTest::newRow("another connection changed the tables")
         << QStringLiteral("peer indexed")
         << QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("P2")};
@@ -430,8 +440,7 @@ void TestStore::machineWideSettingsApplyUnlessTheUserOverrides()
     machine.sync();
     QCOMPARE(EmployeeDatabase::path(), QStringLiteral("/srv/tikora/Tikora.mdb"));
 
-    QSettings user(TestFolders::configHome() + QStringLiteral("/Tikora/Tikora.conf"),
-                   QSettings::IniFormat);
+    QSettings user(TestFolders::configHome() + QStringLiteral("/Tikora/Tikora.conf"), QSettings::IniFormat);
     user.setValue(QStringLiteral("drives/A"), QStringLiteral("/home/otra"));
     user.sync();
     QCOMPARE(EmployeeDatabase::path(), QStringLiteral("/home/otra/Tikora.mdb"));

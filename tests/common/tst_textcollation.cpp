@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 // The comparison reads the file's UTF-8 itself. Files written before have their
 // indexes in the order that SQLite's own conversion to UTF-16 gave, so both the
 // text read and the order must be those, to the code unit, valid input or not.
@@ -35,7 +34,10 @@ struct Connection
     }
     ~Connection() { sqlite3_close(db); }
 
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char *sql)
+    {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 
     sqlite3 *db = nullptr;
 };
@@ -112,7 +114,8 @@ void TestTextCollation::ordersAsTheUtf16Comparison_data()
     row("outside the basic plane", QStringLiteral("\U00010400"), QStringLiteral("\U00010428"));
     row("surrogates against U+FFFD", QStringLiteral("\U0001F600"), QStringLiteral("\uFFFD"));
     row("ascii prefix, then the plane", QStringLiteral("ab\U0001F600"), QStringLiteral("AB\uE000"));
-    QTest::newRow("invalid against U+FFFD") << bytes("x\xED\xA0\x80") << QStringLiteral("X\uFFFD").toUtf8();
+    QTest::newRow("invalid against U+FFFD")
+        << bytes("x\xED\xA0\x80") << QStringLiteral("X\uFFFD").toUtf8();
     QTest::newRow("stray byte against letter") << bytes("\x85") << bytes("a");
 }
 
@@ -136,11 +139,21 @@ void TestTextCollation::indexesOfEarlierFilesStayValid()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("earlier.db"));
     const QStringList names{
-        QStringLiteral("José Pérez"),  QStringLiteral("JOSE PEREZ"), QStringLiteral("Ñandú"),
-        QStringLiteral("nandu"),       QStringLiteral("Zoe"),        QStringLiteral("_sin nombre"),
-        QStringLiteral("\u212Aelvin"), QStringLiteral("kelvin"),     QStringLiteral("Ana \U0001F600"),
-        QStringLiteral("Ana \uFFFD"),  QStringLiteral("Ana \uE000"), QStringLiteral("straße"),
-        QStringLiteral("STRASSE"),     QStringLiteral("a001"),       QStringLiteral("A0010"),
+        QStringLiteral("José Pérez"),
+        QStringLiteral("JOSE PEREZ"),
+        QStringLiteral("Ñandú"),
+        QStringLiteral("nandu"),
+        QStringLiteral("Zoe"),
+        QStringLiteral("_sin nombre"),
+        QStringLiteral("\u212Aelvin"),
+        QStringLiteral("kelvin"),
+        QStringLiteral("Ana \U0001F600"),
+        QStringLiteral("Ana \uFFFD"),
+        QStringLiteral("Ana \uE000"),
+        QStringLiteral("straße"),
+        QStringLiteral("STRASSE"),
+        QStringLiteral("a001"),
+        QStringLiteral("A0010"),
     };
     {
         Connection c(path);
@@ -172,8 +185,7 @@ void TestTextCollation::indexesOfEarlierFilesStayValid()
     sqlite3_finalize(check);
 
     sqlite3_stmt *find = nullptr;
-    sqlite3_prepare_v2(c.db, "SELECT count(*) FROM t INDEXED BY t_name WHERE name = ?1", -1, &find,
-                       nullptr);
+    sqlite3_prepare_v2(c.db, "SELECT count(*) FROM t INDEXED BY t_name WHERE name = ?1", -1, &find, nullptr);
     for (const QString &name : names) {
         const QString text = name + QStringLiteral("3");
         sqlite3_bind_text16(find, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);

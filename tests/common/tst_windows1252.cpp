@@ -57,15 +57,14 @@ void TestWindows1252::highBytes_data()
 
     // The whole range where the code page leaves Latin-1, the five holes included.
     const char16_t expected[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-        0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
     };
     for (Path path : {Path::System, Path::Table}) {
         for (int b = 0x80; b <= 0x9F; ++b) {
             const QByteArray name = (path == Path::System ? "system " : "table ")
-                                    + QByteArray::number(b, 16);
+                + QByteArray::number(b, 16);
             QTest::newRow(name.constData()) << path << uchar(b) << expected[b - 0x80];
         }
     }
@@ -111,12 +110,16 @@ void TestWindows1252::textToBytes_data()
         {"e acute", QStringLiteral("é"), QByteArray("\xE9")},
         {"n tilde", QStringLiteral("ñ"), QByteArray("\xF1")},
         {"N tilde", QStringLiteral("Ñ"), QByteArray("\xD1")},
-        {"name", QStringLiteral("José Ñúñez"), QByteArray("Jos\xE9 \xD1\xFA\xF1" "ez")},
+        {"name", QStringLiteral("José Ñúñez"),
+         QByteArray("Jos\xE9 \xD1\xFA\xF1"
+                    "ez")},
         {"blanks kept", QStringLiteral("  A1 "), QByteArray("  A1 ")},
         {"euro", QStringLiteral("5€"), QByteArray("5\x80")},
         {"nbsp and soft hyphen", QStringLiteral("\u00A0\u00AD"), QByteArray("\xA0\xAD")},
         {"y diaeresis", QStringLiteral("ÿ"), QByteArray("\xFF")},
-        {"control 0x1A is itself", QStringLiteral("a\u001Ab"), QByteArray("a\x1A" "b")},
+        {"control 0x1A is itself", QStringLiteral("a\u001Ab"),
+         QByteArray("a\x1A"
+                    "b")},
         {"NUL is itself", QString(QChar(0)), QByteArray(1, '\0')},
         {"outside the page", QStringLiteral("AĀ✓Ж"), QByteArray("A???")},
         {"zero width is not dropped", QStringLiteral("a\u200Bb"), QByteArray("a?b")},

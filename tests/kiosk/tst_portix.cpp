@@ -51,8 +51,14 @@ private Q_SLOTS:
 
 private:
     void openWindow();
-    QLineEdit *field() const { return m_window->findChild<QLineEdit *>(QStringLiteral("txtDisplay")); }
-    QPushButton *button() const { return m_window->findChild<QPushButton *>(QStringLiteral("cmdTransmite")); }
+    QLineEdit *field() const
+    {
+        return m_window->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
+    }
+    QPushButton *button() const
+    {
+        return m_window->findChild<QPushButton *>(QStringLiteral("cmdTransmite"));
+    }
     QLabel *label() const { return m_window->findChild<QLabel *>(QStringLiteral("lblRecibe")); }
 
     std::unique_ptr<PseudoTerminal> m_pty;
@@ -128,7 +134,8 @@ void TestPortix::typedNameGoesOutOneCharacterPerWrite()
     else
         QTest::mouseClick(button(), Qt::LeftButton);
 
-    const QByteArray expected("Jos\xE9 N\xFA\xF1" "ez");
+    const QByteArray expected("Jos\xE9 N\xFA\xF1"
+                              "ez");
     QCOMPARE(writes.count(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         QCOMPARE(writes.at(i).at(0).toByteArray(), expected.mid(i, 1));
@@ -185,7 +192,8 @@ void TestPortix::answerIsShownAndReplacedByTheNext()
     openWindow();
     QVERIFY(m_pty->write("A-0042"));
     QTRY_COMPARE(label()->text(), QStringLiteral("A-0042"));
-    QVERIFY(m_pty->write("\xD1" "001"));
+    QVERIFY(m_pty->write("\xD1"
+                         "001"));
     QTRY_COMPARE(label()->text(), QStringLiteral("Ñ001"));
     // Markup on the line is text like any other.
     QVERIFY(m_pty->write("<b>7</b>"));

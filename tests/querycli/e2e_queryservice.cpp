@@ -148,10 +148,12 @@ void TestQueryService::conversationOnBothWindows()
     consultar(client, QStringLiteral("A001"));
     QCOMPARE(logOf(client).last(), QStringLiteral("->A001"));
     QVERIFY(waitUntil([&] { return logOf(client).size() == 4; }));
-    QCOMPARE(logOf(m_server), (QStringList{esperando, aceptado, QStringLiteral("Numero de control:A001"),
-                                           QStringLiteral("Nombre del empleado:José Pérez")}));
-    QCOMPARE(logOf(client), (QStringList{conectando, conectado, QStringLiteral("->A001"),
-                                         QStringLiteral("DATOS DEL EMPLEADO: José Pérez")}));
+    QCOMPARE(logOf(m_server),
+             (QStringList{esperando, aceptado, QStringLiteral("Numero de control:A001"),
+                          QStringLiteral("Nombre del empleado:José Pérez")}));
+    QCOMPARE(logOf(client),
+             (QStringList{conectando, conectado, QStringLiteral("->A001"),
+                          QStringLiteral("DATOS DEL EMPLEADO: José Pérez")}));
 
     // The client closes: the server notes it and listens again.
     client->close();
@@ -178,9 +180,9 @@ void TestQueryService::queries_data()
     QTest::newRow("accented letters")
         << QStringLiteral("ñu01") << QStringLiteral("Ñandú Éxito")
         << QStringList{QStringLiteral("->ñu01"), QStringLiteral("DATOS DEL EMPLEADO: Ñandú Éxito")};
-    QTest::newRow("blanks kept")
-        << QStringLiteral(" B02 ") << QStringLiteral("Con blancos")
-        << QStringList{QStringLiteral("-> B02 "), QStringLiteral("DATOS DEL EMPLEADO: Con blancos")};
+    QTest::newRow("blanks kept") << QStringLiteral(" B02 ") << QStringLiteral("Con blancos")
+                                 << QStringList{QStringLiteral("-> B02 "),
+                                                QStringLiteral("DATOS DEL EMPLEADO: Con blancos")};
     QTest::newRow("blanks not added")
         << QStringLiteral("B02") << notFound
         << QStringList{QStringLiteral("->B02"), QStringLiteral("DATOS DEL EMPLEADO: ") + notFound};
@@ -200,8 +202,9 @@ void TestQueryService::queries()
     consultar(client, typed);
     QVERIFY(waitUntil([&] { return logOf(m_server).size() == 4; }));
     QTest::qWait(200); // an answer, if any, has arrived by now
-    QCOMPARE(logOf(m_server).mid(2), (QStringList{QStringLiteral("Numero de control:") + typed,
-                                                  QStringLiteral("Nombre del empleado:") + serverName}));
+    QCOMPARE(logOf(m_server).mid(2),
+             (QStringList{QStringLiteral("Numero de control:") + typed,
+                          QStringLiteral("Nombre del empleado:") + serverName}));
     QCOMPARE(logOf(client).mid(2), clientLines);
 }
 
@@ -219,10 +222,12 @@ void TestQueryService::twoQuickRequestsAreAnsweredAsOne()
 
     QVERIFY(waitUntil([&] { return logOf(client).size() == 5; }));
     QTest::qWait(200);
-    QCOMPARE(logOf(client).mid(2), (QStringList{QStringLiteral("->A0"), QStringLiteral("->01"),
-                                                QStringLiteral("DATOS DEL EMPLEADO: José Pérez")}));
-    QCOMPARE(logOf(m_server).mid(2), (QStringList{QStringLiteral("Numero de control:A001"),
-                                                  QStringLiteral("Nombre del empleado:José Pérez")}));
+    QCOMPARE(logOf(client).mid(2),
+             (QStringList{QStringLiteral("->A0"), QStringLiteral("->01"),
+                          QStringLiteral("DATOS DEL EMPLEADO: José Pérez")}));
+    QCOMPARE(logOf(m_server).mid(2),
+             (QStringList{QStringLiteral("Numero de control:A001"),
+                          QStringLiteral("Nombre del empleado:José Pérez")}));
 }
 
 void TestQueryService::connectingAnewIsSeenByTheServer()
@@ -264,9 +269,10 @@ void TestQueryService::secondClientWaitsForTheFirst()
     consultar(second, QStringLiteral("A001"));
     QVERIFY(waitUntil([&] { return logOf(second).size() == 6; }));
     QCOMPARE(logOf(second).last(), QStringLiteral("DATOS DEL EMPLEADO: José Pérez"));
-    QCOMPARE(logOf(m_server), (QStringList{esperando, aceptado, desconectado, esperando, aceptado,
-                                           QStringLiteral("Numero de control:A001"),
-                                           QStringLiteral("Nombre del empleado:José Pérez")}));
+    QCOMPARE(logOf(m_server),
+             (QStringList{esperando, aceptado, desconectado, esperando, aceptado,
+                          QStringLiteral("Numero de control:A001"),
+                          QStringLiteral("Nombre del empleado:José Pérez")}));
 }
 
 // A client left connected and silent no longer keeps the next one out: the
@@ -284,7 +290,8 @@ void TestQueryService::idleClientMakesRoomForTheNext()
     QCOMPARE(logOf(idle).last(), sinConexion);
     const QStringList serverLines = logOf(m_server);
     QCOMPARE(serverLines.size(), 7);
-    QVERIFY2(serverLines.at(4).startsWith(QStringLiteral("[El cliente no envió nada en ")), qPrintable(serverLines.at(4)));
+    QVERIFY2(serverLines.at(4).startsWith(QStringLiteral("[El cliente no envió nada en ")),
+             qPrintable(serverLines.at(4)));
     QCOMPARE(serverLines.mid(5), (QStringList{desconectado, esperando}));
 
     cliente *next = openClient();

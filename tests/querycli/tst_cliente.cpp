@@ -50,8 +50,14 @@ private Q_SLOTS:
     void streamedHalfGibibyteKeepsMemoryBounded();
 
 private:
-    QLineEdit *edit(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
+    QLineEdit *edit(const char *name) const
+    {
+        return m_window->findChild<QLineEdit *>(QLatin1String(name));
+    }
+    QPushButton *button(const char *name) const
+    {
+        return m_window->findChild<QPushButton *>(QLatin1String(name));
+    }
     QStringList logLines() const;
     void pressConectar(const QString &address = QStringLiteral("127.0.0.1"));
     void consultar(const QString &text);
@@ -160,14 +166,16 @@ QStringList TestCliente::settledLog(QTcpSocket &peer) const
 {
     QStringList lines;
     QDeadlineTimer quiet(300);
-    waitUntil([&] {
-        const QStringList now = logLines();
-        if (now != lines) {
-            lines = now;
-            quiet.setRemainingTime(300);
-        }
-        return peer.bytesToWrite() == 0 && quiet.hasExpired();
-    }, 120000);
+    waitUntil(
+        [&] {
+            const QStringList now = logLines();
+            if (now != lines) {
+                lines = now;
+                quiet.setRemainingTime(300);
+            }
+            return peer.bytesToWrite() == 0 && quiet.hasExpired();
+        },
+        120000);
     return lines;
 }
 
@@ -192,7 +200,8 @@ void TestCliente::startsEmptyWithThePortHidden()
              QStringLiteral("Teclee el número de control del empleado del que desea obtener los datos:"));
     QCOMPARE(fresh.findChild<QListWidget *>(QStringLiteral("lstDatos"))->count(), 0);
     QVERIFY(fresh.findChild<QPushButton *>(QStringLiteral("cmdEnviar"))->isDefault());
-    QCOMPARE(fresh.findChild<QPushButton *>(QStringLiteral("cmdEnviar"))->text(), QStringLiteral("Consultar"));
+    QCOMPARE(fresh.findChild<QPushButton *>(QStringLiteral("cmdEnviar"))->text(),
+             QStringLiteral("Consultar"));
     QCOMPARE(fresh.findChild<QPushButton *>(QStringLiteral("cmdConectar"))->text(),
              QStringLiteral("Conectar al servidor de la empresa"));
 
@@ -232,9 +241,9 @@ void TestCliente::conversationLineByLine()
 
     // After the server left, a request goes nowhere.
     consultar(QStringLiteral("A001"));
-    QCOMPARE(logLines(), (QStringList{conectando, conectado, QStringLiteral("->ÑU01"),
-                                      QStringLiteral("DATOS DEL EMPLEADO: Ñandú Éxito"), sinConexion,
-                                      sinConexion}));
+    QCOMPARE(logLines(),
+             (QStringList{conectando, conectado, QStringLiteral("->ÑU01"),
+                          QStringLiteral("DATOS DEL EMPLEADO: Ñandú Éxito"), sinConexion, sinConexion}));
     QVERIFY(edit("txtDatos")->text().isEmpty());
 }
 
@@ -266,7 +275,10 @@ void TestCliente::requestBytes()
         QCOMPARE(receivedWithin(*peer), QByteArray());
     } else {
         QByteArray got;
-        QVERIFY(waitUntil([&] { got += peer->readAll(); return got.size() >= sent.size(); }));
+        QVERIFY(waitUntil([&] {
+            got += peer->readAll();
+            return got.size() >= sent.size();
+        }));
         QCOMPARE(got, sent);
     }
 }
@@ -275,13 +287,15 @@ void TestCliente::responsesAsTheyArrive_data()
 {
     QTest::addColumn<QList<QByteArray>>("writes");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("one name") << QList<QByteArray>{"Jos\xE9"} << QStringList{QStringLiteral("DATOS DEL EMPLEADO: José")};
+    QTest::newRow("one name") << QList<QByteArray>{"Jos\xE9"}
+                              << QStringList{QStringLiteral("DATOS DEL EMPLEADO: José")};
     QTest::newRow("two answers arriving together are one")
         << QList<QByteArray>{"Uno", "Dos"} << QStringList{QStringLiteral("DATOS DEL EMPLEADO: UnoDos")};
     QTest::newRow("empty answer lists nothing") << QList<QByteArray>{""} << QStringList{};
     QTest::newRow("byte with no character")
         << QList<QByteArray>{"A\x81Z"} << QStringList{QStringLiteral("DATOS DEL EMPLEADO: A\uFFFDZ")};
-    QTest::newRow("blanks kept") << QList<QByteArray>{" x "} << QStringList{QStringLiteral("DATOS DEL EMPLEADO:  x ")};
+    QTest::newRow("blanks kept") << QList<QByteArray>{" x "}
+                                 << QStringList{QStringLiteral("DATOS DEL EMPLEADO:  x ")};
 }
 
 void TestCliente::responsesAsTheyArrive()
@@ -385,9 +399,10 @@ void TestCliente::connectingAgainWhileStillConnecting()
     QVERIFY(waitUntil([&] {
         while (m_server->hasPendingConnections())
             reached << m_server->nextPendingConnection();
-        return std::count_if(reached.cbegin(), reached.cend(), [](QTcpSocket *s) {
-                   return s->state() == QAbstractSocket::ConnectedState;
-               }) == 1;
+        return std::count_if(
+                   reached.cbegin(), reached.cend(),
+                   [](QTcpSocket *s) { return s->state() == QAbstractSocket::ConnectedState; })
+            == 1;
     }));
 }
 
@@ -396,8 +411,8 @@ void TestCliente::emptyAddressLeavesTheWindowAsItWas()
     std::unique_ptr<QTcpSocket> peer(connectWindow());
     QVERIFY(peer);
     pressConectar(QString());
-    QCOMPARE(logLines(), (QStringList{conectando, conectado,
-                                      QStringLiteral("[Escriba la dirección IP del servidor]")}));
+    QCOMPARE(logLines(),
+             (QStringList{conectando, conectado, QStringLiteral("[Escriba la dirección IP del servidor]")}));
     QCOMPARE(QApplication::focusWidget(), edit("txtIPservidor"));
     // The connection there was is still there.
     consultar(QStringLiteral("A1"));
@@ -409,7 +424,8 @@ void TestCliente::unresolvableAddressIsSaid()
 {
     pressConectar(QStringLiteral("no-such-host.invalid"));
     QVERIFY(waitUntil([&] { return logLines().size() == 2; }, 30000));
-    QCOMPARE(logLines(), (QStringList{conectando, QStringLiteral("[No se encuentra el servidor no-such-host.invalid]")}));
+    QCOMPARE(logLines(),
+             (QStringList{conectando, QStringLiteral("[No se encuentra el servidor no-such-host.invalid]")}));
     consultar(QStringLiteral("A1"));
     QCOMPARE(logLines().last(), sinConexion);
     QVERIFY(connectWindow());
@@ -434,7 +450,8 @@ void TestCliente::hugeResponseIsSurvived()
     // each answer it takes is one line, a cut one followed by that notice.
     const QStringList lines = settledLog(*peer);
     QCOMPARE(lines.mid(0, 2), (QStringList{conectando, conectado}));
-    QVERIFY2(lines.at(2).startsWith(LogList::shownText(responsePrefix + Windows1252::toText(flood.left(100)))),
+    QVERIFY2(lines.at(2).startsWith(
+                 LogList::shownText(responsePrefix + Windows1252::toText(flood.left(100)))),
              qPrintable(lines.at(2).left(200)));
     QCOMPARE(lines.at(3), cutLine);
     for (qsizetype i = 2; i < lines.size(); ++i) {
@@ -489,7 +506,8 @@ void TestCliente::streamedHalfGibibyteKeepsMemoryBounded()
     if (const char *why = ResidentMemory::unmeasurableReason())
         qInfo("%s", why);
     else
-        QVERIFY2(flood.growthKiB() < 64 * 1024, qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
+        QVERIFY2(flood.growthKiB() < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB").arg(flood.growthKiB())));
 
     consultar(QStringLiteral("A1"));
     QVERIFY(waitUntil([&] { return peer->bytesAvailable() == 2; }));

@@ -11,8 +11,9 @@ namespace RecordVersion {
 
 inline QStringList fields()
 {
-    return {QStringLiteral("Nombre"),       QStringLiteral("Puesto"),      QStringLiteral("Departamento"),
-            QStringLiteral("DomicilioPart"), QStringLiteral("SeguroSocial"), QStringLiteral("TeléfonoPart"),
+    return {QStringLiteral("Nombre"),       QStringLiteral("Puesto"),
+            QStringLiteral("Departamento"), QStringLiteral("DomicilioPart"),
+            QStringLiteral("SeguroSocial"), QStringLiteral("TeléfonoPart"),
             QStringLiteral("HoraEntrada")};
 }
 

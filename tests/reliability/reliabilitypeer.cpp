@@ -169,7 +169,9 @@ int race(const QStringList &numbers)
             if (!window->isUsable())
                 return fail(QStringLiteral("sin base de datos"));
             window->bringToFront();
-            window->findChild<QRadioButton *>(entry ? QStringLiteral("optEntrada") : QStringLiteral("optSalida"))
+            window
+                ->findChild<QRadioButton *>(entry ? QStringLiteral("optEntrada")
+                                                  : QStringLiteral("optSalida"))
                 ->click();
             registrations.push_back({numCon, entry, std::move(window)});
         }
@@ -182,8 +184,8 @@ int race(const QStringList &numbers)
         VariabalesCompartidas::strNumControl = registration.numCon;
         QTest::mouseClick(registration.window->findChild<QPushButton *>(QStringLiteral("cmdRegistrar")),
                           Qt::LeftButton);
-        QString outcome = registration.numCon + (registration.entry ? QStringLiteral(" entrada ")
-                                                                    : QStringLiteral(" salida "));
+        QString outcome = registration.numCon
+            + (registration.entry ? QStringLiteral(" entrada ") : QStringLiteral(" salida "));
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         if (shown.isEmpty()) {
             outcome += QStringLiteral("registrado");
@@ -193,8 +195,8 @@ int race(const QStringList &numbers)
             QStringList texts;
             for (const MessageBox::Shown &box : shown)
                 texts << box.text;
-            outcome += QStringLiteral("rechazado ") + texts.join(QLatin1Char('/')) + QStringLiteral(" | ")
-                + (view ? view->lastError().reason : QStringLiteral("?"));
+            outcome += QStringLiteral("rechazado ") + texts.join(QLatin1Char('/'))
+                + QStringLiteral(" | ") + (view ? view->lastError().reason : QStringLiteral("?"));
         }
         outcomes << outcome;
     }
@@ -225,7 +227,8 @@ int main(int argc, char **argv)
     if (command == QLatin1String("register") && args.size() == 4)
         return registerLoop(store.get(), args.at(1), args.at(2), args.at(3).toInt());
     if (command == QLatin1String("edit") && (args.size() == 3 || args.size() == 4))
-        return editLoop(store.get(), args.at(1), args.at(2).toInt(), args.size() == 4 ? args.at(3).toInt() : -1);
+        return editLoop(store.get(), args.at(1), args.at(2).toInt(),
+                        args.size() == 4 ? args.at(3).toInt() : -1);
     if (command == QLatin1String("read") && args.size() == 3)
         return readLoop(store.get(), args.at(1), args.at(2).toInt());
     return fail(QStringLiteral("usage"));

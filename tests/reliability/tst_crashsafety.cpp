@@ -69,7 +69,8 @@ void TestCrashSafety::killedWhileWriting_data()
     QTest::addColumn<int>("kills");
     QTest::addColumn<quint32>("seed");
 
-    QTest::newRow("entries, as the first ones go in") << Schema::registroEntradas() << 0 << 3000 << 15 << 11u;
+    QTest::newRow("entries, as the first ones go in")
+        << Schema::registroEntradas() << 0 << 3000 << 15 << 11u;
     QTest::newRow("entries, in the run") << Schema::registroEntradas() << 30 << 5000 << 15 << 12u;
     QTest::newRow("exits") << Schema::registroSalidas() << 20 << 5000 << 10 << 13u;
     QTest::newRow("record write-back of several fields") << Schema::datos() << 20 << 5000 << 15 << 14u;
@@ -127,7 +128,8 @@ QStringList TestCrashSafety::versionTexts()
     StoreError error;
     auto store = Store::open(m_db->path(), &error);
     RecordView view(Schema::datos(), RecordView::Access::ReadOnly);
-    if (!store || !view.open(store.get()) || !view.FindFirst(QStringLiteral("NumCon"), numCon) || view.NoMatch())
+    if (!store || !view.open(store.get()) || !view.FindFirst(QStringLiteral("NumCon"), numCon)
+        || view.NoMatch())
         return {};
     QStringList texts;
     for (const QString &field : RecordVersion::fields())
@@ -175,8 +177,8 @@ void TestCrashSafety::killedWhileWriting()
                                                                   : QStringLiteral("HoraSalida");
     QSet<int> confirmed; // registrations: every day ever confirmed
     QSet<int> stored;
-    int version = 0;     // record: the version in the file
-    int next = 0;        // where the next run starts
+    int version = 0; // record: the version in the file
+    int next = 0;    // where the next run starts
 
     for (int kill = 0; kill < kills; ++kill) {
         const int afterWrites = int(random.bounded(maxWrites + 1));
@@ -189,7 +191,8 @@ void TestCrashSafety::killedWhileWriting()
         QVERIFY2(lines, said.constData());
 
         QString check;
-        QVERIFY2(checkSaysOk(&check), qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(check)));
+        QVERIFY2(checkSaysOk(&check),
+                 qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(check)));
 
         if (registrations) {
             // The one registration in flight may or may not be there; nothing else may be.
@@ -200,9 +203,11 @@ void TestCrashSafety::killedWhileWriting()
                 confirmed.insert(day);
                 inFlight = day + 1;
             }
-            QVERIFY2(verifyRegistrations(table, timeField, &stored), qPrintable(QStringLiteral("after kill %1").arg(kill)));
+            QVERIFY2(verifyRegistrations(table, timeField, &stored),
+                     qPrintable(QStringLiteral("after kill %1").arg(kill)));
             for (const int day : std::as_const(confirmed))
-                QVERIFY2(stored.contains(day), qPrintable(QStringLiteral("confirmed day %1 lost").arg(day)));
+                QVERIFY2(stored.contains(day),
+                         qPrintable(QStringLiteral("confirmed day %1 lost").arg(day)));
             QSet<int> extra = stored;
             extra.subtract(confirmed);
             QVERIFY(extra.isEmpty() || extra == QSet<int>{inFlight});
@@ -217,7 +222,8 @@ void TestCrashSafety::killedWhileWriting()
             }
             const QStringList texts = versionTexts();
             const int inFile = RecordVersion::versionOf(texts);
-            QVERIFY2(inFile >= 0, qPrintable(QStringLiteral("mixed record: ") + texts.join(QLatin1Char('|'))));
+            QVERIFY2(inFile >= 0,
+                     qPrintable(QStringLiteral("mixed record: ") + texts.join(QLatin1Char('|'))));
             // The last confirmed version, or the one being written when the kill came.
             QVERIFY2(inFile == lastWritten || inFile == lastWritten + 1,
                      qPrintable(QStringLiteral("version %1 in the file, %2 confirmed").arg(inFile).arg(lastWritten)));

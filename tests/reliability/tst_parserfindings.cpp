@@ -61,10 +61,14 @@ void TestParserFindings::shownTimeReadsBack_data()
     QTest::addColumn<QString>("typed");
 
     // A date and time typed into a time field is kept whole, and shown with seconds.
-    QTest::newRow("Mexican short date and time") << "es_MX" << "02/03/26 08:05";
-    QTest::newRow("US short date and time") << "en_US" << "3/2/26 8:05 PM";
-    QTest::newRow("German short date and time") << "de_DE" << "02.03.26 20:05";
-    QTest::newRow("plain time") << "es_MX" << "8:05";
+    QTest::newRow("Mexican short date and time") << "es_MX"
+                                                 << "02/03/26 08:05";
+    QTest::newRow("US short date and time") << "en_US"
+                                            << "3/2/26 8:05 PM";
+    QTest::newRow("German short date and time") << "de_DE"
+                                                << "02.03.26 20:05";
+    QTest::newRow("plain time") << "es_MX"
+                                << "8:05";
 }
 
 // What a time field shows is taken back as the same stored value, so that the

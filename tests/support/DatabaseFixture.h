@@ -14,7 +14,7 @@ class Store;
 class DatabaseFixture
 {
 public:
-    DatabaseFixture();  // removes any earlier file and creates an empty database
+    DatabaseFixture(); // removes any earlier file and creates an empty database
     ~DatabaseFixture();
 
     Store &store() { return *m_store; }

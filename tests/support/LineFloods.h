@@ -16,5 +16,7 @@ inline QList<QPair<const char *, QByteArray>> lineFloods()
     QByteArray noise(size, '\0');
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = char((i * 7919 + i / 251) & 0xFF);
-    return {{"one endless word", QByteArray(size, 'W')}, {"words", words}, {"every byte, line ends among them", noise}};
+    return {{"one endless word", QByteArray(size, 'W')},
+            {"words", words},
+            {"every byte, line ends among them", noise}};
 }

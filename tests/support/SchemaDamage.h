@@ -40,30 +40,38 @@ inline QList<SchemaDamage> schemaDamages()
         // Plain byte order: on the file a key without a collation would take the column's.
         QString plain = index.createSql;
         plain.replace(QStringLiteral("COLLATE ") + QLatin1String(TextCollation::name()),
-                      TestBackend::isPostgres() ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"));
-        damages << SchemaDamage{index.name + QStringLiteral(" in byte order"), {drop, plain}, index.name, true};
+                      TestBackend::isPostgres() ? QStringLiteral("COLLATE \"C\"")
+                                                : QStringLiteral("COLLATE BINARY"));
+        damages << SchemaDamage{
+            index.name + QStringLiteral(" in byte order"), {drop, plain}, index.name, true};
         if (index.unique) {
             QString loose = index.createSql;
             loose.replace(QStringLiteral("CREATE UNIQUE INDEX"), QStringLiteral("CREATE INDEX"));
-            damages << SchemaDamage{index.name + QStringLiteral(" no longer unique"), {drop, loose}, index.name, true};
+            damages << SchemaDamage{
+                index.name + QStringLiteral(" no longer unique"), {drop, loose}, index.name, true};
         }
     }
     damages << SchemaDamage{QStringLiteral("a column missing"),
                             {QStringLiteral("ALTER TABLE \"tbNomina\" DROP COLUMN \"Impuestos\"")},
-                            QStringLiteral("falta la columna Impuestos de la tabla tbNomina"), false};
+                            QStringLiteral("falta la columna Impuestos de la tabla tbNomina"),
+                            false};
     damages << SchemaDamage{QStringLiteral("a table missing"),
                             {QStringLiteral("DROP TABLE \"tbHorasExtras/Sanciones\"")},
-                            QStringLiteral("falta la tabla tbHorasExtras/Sanciones"), false};
+                            QStringLiteral("falta la tabla tbHorasExtras/Sanciones"),
+                            false};
     // A column that reads another way: an amount never set would no longer read 0.
     damages << SchemaDamage{QStringLiteral("a column of another kind"),
                             {QStringLiteral("ALTER TABLE \"tbNomina\" DROP COLUMN \"Vales\""),
                              QStringLiteral("ALTER TABLE \"tbNomina\" ADD COLUMN \"Vales\" TEXT")},
-                            QStringLiteral("la columna Vales de la tabla tbNomina"), false};
+                            QStringLiteral("la columna Vales de la tabla tbNomina"),
+                            false};
     // On the server the collation is an object of the database, and every index on it goes with it.
     if (TestBackend::isPostgres()) {
-        damages << SchemaDamage{QStringLiteral("the collation dropped"),
-                                {QStringLiteral("DROP COLLATION %1 CASCADE").arg(QLatin1String(TextCollation::name()))},
-                                QStringLiteral("falta la comparación tikora_nocase"), true};
+        damages << SchemaDamage{
+            QStringLiteral("the collation dropped"),
+            {QStringLiteral("DROP COLLATION %1 CASCADE").arg(QLatin1String(TextCollation::name()))},
+            QStringLiteral("falta la comparación tikora_nocase"),
+            true};
     }
     return damages;
 }

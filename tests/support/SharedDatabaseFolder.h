@@ -44,7 +44,10 @@ public:
     SharedDatabaseFolder &operator=(const SharedDatabaseFolder &) = delete;
 
     static gid_t group() { return EffectiveUser::sharedGroup(); }
-    void setMainMode(int mode) { check(::chmod(QFile::encodeName(EmployeeDatabase::path()).constData(), mode_t(mode))); }
+    void setMainMode(int mode)
+    {
+        check(::chmod(QFile::encodeName(EmployeeDatabase::path()).constData(), mode_t(mode)));
+    }
 
 private:
     static void check(int result)

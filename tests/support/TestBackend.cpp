@@ -24,7 +24,8 @@ QString readSocketFolder()
     QFile state(QStringLiteral(TIKORA_PG_STATE));
     if (!state.open(QIODevice::ReadOnly))
         qFatal("no PostgreSQL test cluster: %s is missing (run the tests through ctest or scripts/test, "
-               "which start it with scripts/test-cluster)", TIKORA_PG_STATE);
+               "which start it with scripts/test-cluster)",
+               TIKORA_PG_STATE);
     while (!state.atEnd()) {
         const QString line = QString::fromUtf8(state.readLine()).trimmed();
         if (line.startsWith(QLatin1String("socket=")))
@@ -101,7 +102,8 @@ QSqlDatabase TestBackend::admin()
     db.setUserName(QStringLiteral("postgres"));
     db.setDatabaseName(QStringLiteral("postgres"));
     if (!db.open())
-        qFatal("cannot reach the test cluster in %s: %s", qPrintable(s_socket), qPrintable(db.lastError().text()));
+        qFatal("cannot reach the test cluster in %s: %s", qPrintable(s_socket),
+               qPrintable(db.lastError().text()));
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages = warning"));
     return db;
 }
@@ -119,7 +121,8 @@ void TestBackend::setUp()
         return;
     s_socket = readSocketFolder();
     // One database per test process, so that test runs in parallel never meet.
-    s_database = QStringLiteral("tikora_test_%1_%2").arg(QCoreApplication::applicationName()).arg(getpid());
+    s_database =
+        QStringLiteral("tikora_test_%1_%2").arg(QCoreApplication::applicationName()).arg(getpid());
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(s_database));
     adminExec(QStringLiteral("CREATE DATABASE \"%1\"").arg(s_database));
     auto settings = SuiteSettings::open();
@@ -149,7 +152,8 @@ void TestBackend::clearDatabase()
             qFatal("cannot reach the test database: %s", qPrintable(db.lastError().text()));
         QSqlQuery query(db);
         query.exec(QStringLiteral("SET client_min_messages = warning"));
-        if (!query.exec(QStringLiteral("DROP SCHEMA public CASCADE")) || !query.exec(QStringLiteral("CREATE SCHEMA public")))
+        if (!query.exec(QStringLiteral("DROP SCHEMA public CASCADE"))
+            || !query.exec(QStringLiteral("CREATE SCHEMA public")))
             qFatal("cannot empty the test database: %s", qPrintable(query.lastError().text()));
         db.close();
     }

@@ -20,19 +20,19 @@ public:
 };
 
 // For a test of the core: no widget application, and none of the UI's seams.
-#define TIKORA_TEST_MAIN_GUILESS(TestClass)                                                         \
-    int main(int argc, char **argv)                                                                \
-    {                                                                                              \
-        TestFolders::isolate();                                                                    \
-        TestBackend::takeArguments(argc, argv);                                                    \
-        QCoreApplication app(argc, argv);                                                          \
-        TestBackend::setUp();                                                                      \
-        int result = 0;                                                                            \
-        {                                                                                          \
-            TestClass test;                                                                        \
-            QTEST_SET_MAIN_SOURCE_PATH                                                             \
-            result = QTest::qExec(&test, argc, argv);                                              \
-        }                                                                                          \
-        TestBackend::tearDown();                                                                   \
-        return result;                                                                             \
+#define TIKORA_TEST_MAIN_GUILESS(TestClass) \
+    int main(int argc, char **argv) \
+    { \
+        TestFolders::isolate(); \
+        TestBackend::takeArguments(argc, argv); \
+        QCoreApplication app(argc, argv); \
+        TestBackend::setUp(); \
+        int result = 0; \
+        { \
+            TestClass test; \
+            QTEST_SET_MAIN_SOURCE_PATH \
+            result = QTest::qExec(&test, argc, argv); \
+        } \
+        TestBackend::tearDown(); \
+        return result; \
     }

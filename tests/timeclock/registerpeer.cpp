@@ -20,7 +20,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3 || (args.at(2) != QLatin1String("entrada") && args.at(2) != QLatin1String("salida"))) {
+    if (args.size() != 3
+        || (args.at(2) != QLatin1String("entrada") && args.at(2) != QLatin1String("salida"))) {
         std::fprintf(stderr, "uso: registerpeer NUMERO entrada|salida\n");
         return 2;
     }

@@ -36,14 +36,16 @@ void TestConcurrentRegistration::sameEmployeeAtTheSameMoment_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("first");  // control numbers as each clock was signed in with
+    QTest::addColumn<QString>("first"); // control numbers as each clock was signed in with
     QTest::addColumn<QString>("second");
     for (int round = 1; round <= 3; ++round) {
         const QString number = QStringLiteral("C%1").arg(round);
-        QTest::addRow("entries, round %d", round) << "entrada" << Schema::registroEntradas() << number << number;
+        QTest::addRow("entries, round %d", round)
+            << "entrada" << Schema::registroEntradas() << number << number;
         QTest::addRow("exits, round %d", round) << "salida" << Schema::registroSalidas() << number << number;
     }
-    QTest::newRow("entries, number in other case") << "entrada" << Schema::registroEntradas() << "Cx" << "cX";
+    QTest::newRow("entries, number in other case") << "entrada" << Schema::registroEntradas() << "Cx"
+                                                   << "cX";
 }
 
 void TestConcurrentRegistration::sameEmployeeAtTheSameMoment()

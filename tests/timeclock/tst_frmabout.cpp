@@ -94,7 +94,10 @@ private:
 
     QString tool(const QString &name) const { return m_tools.filePath(name); }
     // A program that leaves a file behind when it runs.
-    QString marker(const QString &name) const { return m_tools.filePath(name + QStringLiteral(".ran")); }
+    QString marker(const QString &name) const
+    {
+        return m_tools.filePath(name + QStringLiteral(".ran"));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -102,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(m_tools.isValid());
         QVERIFY(writeScript(tool(QStringLiteral("sysinfo")), marker(QStringLiteral("sysinfo"))));
         QVERIFY(QDir(m_tools.path()).mkpath(QStringLiteral("shared")));
-        QVERIFY(writeScript(tool(QStringLiteral("shared/MSINFO32.EXE")), marker(QStringLiteral("msinfo32"))));
+        QVERIFY(writeScript(tool(QStringLiteral("shared/MSINFO32.EXE")),
+                            marker(QStringLiteral("msinfo32"))));
         QVERIFY(QDir(m_tools.path()).mkpath(QStringLiteral("empty")));
         QFile plain(tool(QStringLiteral("notes.txt")));
         QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -141,11 +145,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("1.0.0") << "1.0.0" << "Versión 1.0.0";
-        QTest::newRow("no revision") << "2.3" << "Versión 2.3.0";
-        QTest::newRow("plain integers") << "1.02.030" << "Versión 1.2.30";
-        QTest::newRow("tweak left out") << "4.5.6.7" << "Versión 4.5.6";
-        QTest::newRow("several digits") << "10.20.300" << "Versión 10.20.300";
+        QTest::newRow("1.0.0") << "1.0.0"
+                               << "Versión 1.0.0";
+        QTest::newRow("no revision") << "2.3"
+                                     << "Versión 2.3.0";
+        QTest::newRow("plain integers") << "1.02.030"
+                                        << "Versión 1.2.30";
+        QTest::newRow("tweak left out") << "4.5.6.7"
+                                        << "Versión 4.5.6";
+        QTest::newRow("several digits") << "10.20.300"
+                                        << "Versión 10.20.300";
     }
 
     void versionCaption()
@@ -172,7 +181,8 @@ private Q_SLOTS:
         QTest::newRow("PATH empty") << QStringList{pathEntry(QString())} << QString();
         // Once PATH is found, its failure is final: the folder is not tried.
         QTest::newRow("PATH fails, MSINFO holds the tool")
-            << QStringList{pathEntry(tool(QStringLiteral("missing"))), locationEntry(shared)} << QString();
+            << QStringList{pathEntry(tool(QStringLiteral("missing"))), locationEntry(shared)}
+            << QString();
         QTest::newRow("MSINFO holds the tool") << QStringList{locationEntry(shared)} << "msinfo32";
         QTest::newRow("MSINFO with a trailing slash")
             << QStringList{locationEntry(shared + QLatin1Char('/'))} << "msinfo32";
@@ -188,14 +198,12 @@ private Q_SLOTS:
             << QStringList{pathEntry(QLatin1Char('/') + QString(1024, QLatin1Char('a'))),
                            locationEntry(shared)}
             << "msinfo32";
-        QTest::newRow("PATH of another key")
-            << QStringList{QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\PATH=\"%1\"")
-                               .arg(sysinfo)}
-            << QString();
-        QTest::newRow("spaces escaped as Qt writes them")
-            << QStringList{QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared%20Tools\\MSINFO\\PATH=%1")
-                               .arg(sysinfo)}
-            << "sysinfo";
+        QTest::newRow("PATH of another key") << QStringList{
+            QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared Tools\\PATH=\"%1\"")
+                .arg(sysinfo)} << QString();
+        QTest::newRow("spaces escaped as Qt writes them") << QStringList{
+            QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Shared%20Tools\\MSINFO\\PATH=%1")
+                .arg(sysinfo)} << "sysinfo";
     }
 
     void systemInformation()

@@ -205,9 +205,9 @@ private Q_SLOTS:
         };
         for (const Row &row : rows) {
             const QString key = QString::fromUtf16(row.key);
-            QTest::newRow(qPrintable(key)) << key << QString::fromUtf16(row.text)
-                                           << QString::fromUtf16(row.parent) << row.position
-                                           << QString::fromUtf16(row.image);
+            QTest::newRow(qPrintable(key))
+                << key << QString::fromUtf16(row.text) << QString::fromUtf16(row.parent)
+                << row.position << QString::fromUtf16(row.image);
         }
     }
 
@@ -366,26 +366,41 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("body");
 
-        QTest::newRow("que_es") << "que_es" << "frmquees" << "¿Qué es el Tikora?" << QString()
-                                << QString() << "txtquees";
-        QTest::newRow("sistema") << "sistema" << "frmsistema" << "Requerimientos del sistema..."
-                                 << QString() << QString() << "txtRequisitos";
-        QTest::newRow("guia") << "guia" << "frmguia" << "Guía de inicio..." << "lblEmpezar"
-                              << "¿Cómo empezar a utilizar el Tikora?" << "Text1";
-        QTest::newRow("menus") << "menus" << "frmmenus" << "Menus dentro del Software"
+        QTest::newRow("que_es") << "que_es"
+                                << "frmquees"
+                                << "¿Qué es el Tikora?" << QString() << QString() << "txtquees";
+        QTest::newRow("sistema") << "sistema"
+                                 << "frmsistema"
+                                 << "Requerimientos del sistema..." << QString() << QString()
+                                 << "txtRequisitos";
+        QTest::newRow("guia") << "guia"
+                              << "frmguia"
+                              << "Guía de inicio..."
+                              << "lblEmpezar"
+                              << "¿Cómo empezar a utilizar el Tikora?"
+                              << "Text1";
+        QTest::newRow("menus") << "menus"
+                               << "frmmenus"
+                               << "Menus dentro del Software"
                                << "lblDescripcion"
                                << "¿Cuales son los menús con los que dispone Tikora y que clase de "
                                   "información despliega cada uno de ellos?"
                                << "Label1";
-        QTest::newRow("registro") << "registro" << "frmregistro" << "¿Como registrarse?" << "Label1"
+        QTest::newRow("registro") << "registro"
+                                  << "frmregistro"
+                                  << "¿Como registrarse?"
+                                  << "Label1"
                                   << "¿Cómo registrar la hora de entrada y/o salida de la empresa ?"
                                   << "Text1";
-        QTest::newRow("busqueda") << "busqueda" << "frmbusqueda"
-                                  << "Busque a de informacion personal..." << "Label1"
+        QTest::newRow("busqueda") << "busqueda"
+                                  << "frmbusqueda"
+                                  << "Busque a de informacion personal..."
+                                  << "Label1"
                                   << "¿Cómo puedo encontrar mi informacion dentro del Tikora?"
                                   << "Text1";
-        QTest::newRow("licencia") << "licencia" << "frmSobre" << "Sobre el programa . . ."
-                                  << QString() << QString() << "Text1";
+        QTest::newRow("licencia") << "licencia"
+                                  << "frmSobre"
+                                  << "Sobre el programa . . ." << QString() << QString() << "Text1";
     }
 
     void topicOpensItsWindow()
@@ -486,12 +501,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("enterCloses");
         QTest::addColumn<bool>("escapeCloses");
-        QTest::newRow("que_es") << "que_es" << "frmquees" << true << true;
-        QTest::newRow("sistema") << "sistema" << "frmsistema" << true << true;
-        QTest::newRow("guia") << "guia" << "frmguia" << true << true;
-        QTest::newRow("menus") << "menus" << "frmmenus" << true << true;
-        QTest::newRow("busqueda") << "busqueda" << "frmbusqueda" << true << true;
-        QTest::newRow("registro: neither") << "registro" << "frmregistro" << false << false;
+        QTest::newRow("que_es") << "que_es"
+                                << "frmquees" << true << true;
+        QTest::newRow("sistema") << "sistema"
+                                 << "frmsistema" << true << true;
+        QTest::newRow("guia") << "guia"
+                              << "frmguia" << true << true;
+        QTest::newRow("menus") << "menus"
+                               << "frmmenus" << true << true;
+        QTest::newRow("busqueda") << "busqueda"
+                                  << "frmbusqueda" << true << true;
+        QTest::newRow("registro: neither") << "registro"
+                                           << "frmregistro" << false << false;
     }
 
     void topicWindowKeys()

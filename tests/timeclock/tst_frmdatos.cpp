@@ -1,8 +1,8 @@
 #include "DatabaseFixture.h"
 #include "SharedDatabaseFolder.h"
-#include "logic/PictureList.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
+#include "logic/PictureList.h"
 #include "platform/Clock.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -147,17 +147,39 @@ void TestFrmDatos::captionsAndMenus_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
-    QTest::newRow("Nomina") << "mnuStats" << "mnuNomina" << "&Nomina" << QKeySequence();
-    QTest::newRow("Prestaciones") << "mnuStats" << "mnuPrestaciones" << "&Prestaciones" << QKeySequence();
-    QTest::newRow("Horario Normal") << "mnuInformacion" << "mnuNormal" << "&Horario Normal" << QKeySequence();
-    QTest::newRow("Horas Extras") << "mnuOtros" << "mnuExtras" << "&Horas Extras" << QKeySequence();
-    QTest::newRow("Bonos") << "mnuOtros" << "mnuBonos" << "&Bonos" << QKeySequence();
-    QTest::newRow("Sanciones") << "mnuOtros" << "mnuSanciones" << "&Sanciones" << QKeySequence();
-    QTest::newRow("Imprimir") << "mnuOpciones" << "mnuImprimir" << "&Imprimir" << QKeySequence(Qt::CTRL | Qt::Key_P);
-    QTest::newRow("Salir") << "mnuOpciones" << "mnuSalir" << "&Salir" << QKeySequence(Qt::CTRL | Qt::Key_S);
-    QTest::newRow("Ayuda") << "mnuAyuda" << "mnuComo" << "Ayuda de Tikora" << QKeySequence(Qt::Key_F1);
-    QTest::newRow("Autor") << "mnuAyuda" << "mnuAutor" << "Autor Tikora" << QKeySequence();
-    QTest::newRow("About") << "mnuAyuda" << "mnuAbout" << "About..." << QKeySequence();
+    QTest::newRow("Nomina") << "mnuStats"
+                            << "mnuNomina"
+                            << "&Nomina" << QKeySequence();
+    QTest::newRow("Prestaciones") << "mnuStats"
+                                  << "mnuPrestaciones"
+                                  << "&Prestaciones" << QKeySequence();
+    QTest::newRow("Horario Normal") << "mnuInformacion"
+                                    << "mnuNormal"
+                                    << "&Horario Normal" << QKeySequence();
+    QTest::newRow("Horas Extras") << "mnuOtros"
+                                  << "mnuExtras"
+                                  << "&Horas Extras" << QKeySequence();
+    QTest::newRow("Bonos") << "mnuOtros"
+                           << "mnuBonos"
+                           << "&Bonos" << QKeySequence();
+    QTest::newRow("Sanciones") << "mnuOtros"
+                               << "mnuSanciones"
+                               << "&Sanciones" << QKeySequence();
+    QTest::newRow("Imprimir") << "mnuOpciones"
+                              << "mnuImprimir"
+                              << "&Imprimir" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("Salir") << "mnuOpciones"
+                           << "mnuSalir"
+                           << "&Salir" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Ayuda") << "mnuAyuda"
+                           << "mnuComo"
+                           << "Ayuda de Tikora" << QKeySequence(Qt::Key_F1);
+    QTest::newRow("Autor") << "mnuAyuda"
+                           << "mnuAutor"
+                           << "Autor Tikora" << QKeySequence();
+    QTest::newRow("About") << "mnuAyuda"
+                           << "mnuAbout"
+                           << "About..." << QKeySequence();
 }
 
 void TestFrmDatos::captionsAndMenus()
@@ -172,7 +194,8 @@ void TestFrmDatos::captionsAndMenus()
     QVERIFY(control<QMenu>(window, menu)->actions().contains(action));
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), shortcut);
-    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuInformacion"))->title(), QStringLiteral("&Informacion"));
+    QCOMPARE(control<QMenu>(window, QStringLiteral("mnuInformacion"))->title(),
+             QStringLiteral("&Informacion"));
     QCOMPARE(control<QMenu>(window, QStringLiteral("mnuStats"))->title(), QStringLiteral("&Estadisticas"));
     QCOMPARE(control<QMenu>(window, QStringLiteral("mnuOtros"))->title(), QStringLiteral("&Otros"));
     QCOMPARE(control<QMenu>(window, QStringLiteral("mnuOpciones"))->title(), QStringLiteral("O&pciones"));
@@ -190,7 +213,8 @@ void TestFrmDatos::showsTheSignedInEmployee()
     QCOMPARE(edit(window, QStringLiteral("txtNombre"))->text(), QStringLiteral("Ana Núñez"));
     QCOMPARE(edit(window, QStringLiteral("txtPuesto"))->text(), QStringLiteral("Cajera"));
     QCOMPARE(edit(window, QStringLiteral("txtHorario(0)"))->text(), RegionalFormat::longTime(QTime(8, 0)));
-    QCOMPARE(edit(window, QStringLiteral("txtHorario(1)"))->text(), RegionalFormat::longTime(QTime(16, 30)));
+    QCOMPARE(edit(window, QStringLiteral("txtHorario(1)"))->text(),
+             RegionalFormat::longTime(QTime(16, 30)));
     QCOMPARE(control<QLabel>(window, QStringLiteral("picFotos"))->pixmap().toImage(),
              PictureList::photo(2).toImage());
 
@@ -222,7 +246,8 @@ void TestFrmDatos::clockTicksIntoTheNextDay()
     frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
     const QDateTime afterMidnight(QDate(2026, 3, 10), QTime(0, 0, 1));
     Clock::setFixed(afterMidnight);
-    QTRY_COMPARE(edit(window, QStringLiteral("txtFecha"))->text(), RegionalFormat::shortDate(afterMidnight.date()));
+    QTRY_COMPARE(edit(window, QStringLiteral("txtFecha"))->text(),
+                 RegionalFormat::shortDate(afterMidnight.date()));
     QCOMPARE(control<QLabel>(window, QStringLiteral("lblTiempo"))->text(),
              RegionalFormat::longTime(afterMidnight.time()));
 
@@ -315,7 +340,8 @@ void TestFrmDatos::unknownControlNumberShowsNoOneElse()
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     StoreError error;
-    const auto ana = m_db->store().findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("E01"), &error);
+    const auto ana = m_db->store().findFirst(Schema::datos(), QStringLiteral("NumCon"),
+                                             QStringLiteral("E01"), &error);
     QVERIFY(ana && ana->isValid());
     QCOMPARE(ana->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Ana Núñez"));
     QCOMPARE(ana->values.value(QStringLiteral("Puesto")).toString(), QStringLiteral("Cajera"));
@@ -328,8 +354,10 @@ void TestFrmDatos::registration_data()
     QTest::addColumn<QString>("timeField");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("otherTable");
-    QTest::newRow("entry") << "optEntrada" << "txtEntrada" << Schema::registroEntradas() << Schema::registroSalidas();
-    QTest::newRow("exit") << "optSalida" << "txtSalida" << Schema::registroSalidas() << Schema::registroEntradas();
+    QTest::newRow("entry") << "optEntrada"
+                           << "txtEntrada" << Schema::registroEntradas() << Schema::registroSalidas();
+    QTest::newRow("exit") << "optSalida"
+                          << "txtSalida" << Schema::registroSalidas() << Schema::registroEntradas();
 }
 
 void TestFrmDatos::registration()
@@ -364,7 +392,7 @@ void TestFrmDatos::registrationAgainstEarlierOnes_data()
     QTest::addColumn<QString>("earlierTable");
     QTest::addColumn<QString>("earlierNumCon");
     QTest::addColumn<QDate>("earlierDate");
-    QTest::addColumn<QString>("typed");   // the control number signed in with
+    QTest::addColumn<QString>("typed"); // the control number signed in with
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("refused");
 
@@ -372,12 +400,18 @@ void TestFrmDatos::registrationAgainstEarlierOnes_data()
     const QString exits = Schema::registroSalidas();
     const QDate today = morning.date();
     const QDate yesterday = today.addDays(-1);
-    QTest::newRow("second entry the same day") << entries << "E01" << today << "E01" << "optEntrada" << true;
-    QTest::newRow("second entry, number in other case") << entries << "E01" << today << "e01" << "optEntrada" << true;
-    QTest::newRow("second exit the same day") << exits << "e01" << today << "E01" << "optSalida" << true;
-    QTest::newRow("exit after the day's entry") << entries << "E01" << today << "E01" << "optSalida" << false;
-    QTest::newRow("entry after yesterday's") << entries << "E01" << yesterday << "E01" << "optEntrada" << false;
-    QTest::newRow("entry after another employee's") << entries << "E02" << today << "E01" << "optEntrada" << false;
+    QTest::newRow("second entry the same day") << entries << "E01" << today << "E01"
+                                               << "optEntrada" << true;
+    QTest::newRow("second entry, number in other case") << entries << "E01" << today << "e01"
+                                                        << "optEntrada" << true;
+    QTest::newRow("second exit the same day") << exits << "e01" << today << "E01"
+                                              << "optSalida" << true;
+    QTest::newRow("exit after the day's entry") << entries << "E01" << today << "E01"
+                                                << "optSalida" << false;
+    QTest::newRow("entry after yesterday's") << entries << "E01" << yesterday << "E01"
+                                             << "optEntrada" << false;
+    QTest::newRow("entry after another employee's") << entries << "E02" << today << "E01"
+                                                    << "optEntrada" << false;
 }
 
 void TestFrmDatos::registrationAgainstEarlierOnes()
@@ -391,9 +425,10 @@ void TestFrmDatos::registrationAgainstEarlierOnes()
 
     const QString timeName = earlierTable == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                         : QStringLiteral("HoraSalida");
-    m_db->addRecord(earlierTable, {{QStringLiteral("NumCon"), earlierNumCon},
-                                   {QStringLiteral("Fecha"), RegionalFormat::shortDate(earlierDate)},
-                                   {timeName, RegionalFormat::longTime(QTime(7, 0))}});
+    m_db->addRecord(earlierTable,
+                    {{QStringLiteral("NumCon"), earlierNumCon},
+                     {QStringLiteral("Fecha"), RegionalFormat::shortDate(earlierDate)},
+                     {timeName, RegionalFormat::longTime(QTime(7, 0))}});
     const QString table = option == QStringLiteral("optEntrada") ? Schema::registroEntradas()
                                                                  : Schema::registroSalidas();
     const qint64 before = m_db->count(table);
@@ -426,8 +461,10 @@ void TestFrmDatos::registrationTheDatabaseDoesNotTake_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("timeField");
     QTest::addColumn<QString>("table");
-    QTest::newRow("entry") << "optEntrada" << "txtEntrada" << Schema::registroEntradas();
-    QTest::newRow("exit") << "optSalida" << "txtSalida" << Schema::registroSalidas();
+    QTest::newRow("entry") << "optEntrada"
+                           << "txtEntrada" << Schema::registroEntradas();
+    QTest::newRow("exit") << "optSalida"
+                          << "txtSalida" << Schema::registroSalidas();
 }
 
 // The file refuses the write for a reason other than an earlier registration

@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
-#include "statements/StatementWindows.h"
 #include "TestEnvironment.h"
 #include "logic/VariabalesCompartidas.h"
+#include "statements/StatementWindows.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
@@ -19,8 +19,9 @@ const QString kNumCon = QStringLiteral("NumCon");
 // The figures of a tbNomina record, in the order tests give them; a missing or
 // empty one is left unset (it reads 0).
 const QStringList kFigureFields = {
-    QStringLiteral("SalarioSemanal"), QStringLiteral("PrimaVacacional"), QStringLiteral("HorasExtra"),
-    QStringLiteral("SeguroSocial"),   QStringLiteral("ServCafeteria"),   QStringLiteral("FondoAhorros"),
+    QStringLiteral("SalarioSemanal"), QStringLiteral("PrimaVacacional"),
+    QStringLiteral("HorasExtra"),     QStringLiteral("SeguroSocial"),
+    QStringLiteral("ServCafeteria"),  QStringLiteral("FondoAhorros"),
     QStringLiteral("Afore"),          QStringLiteral("Vales")};
 
 } // namespace
@@ -81,8 +82,7 @@ void TestFrmNomina::closeAll()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestFrmNomina::addPayroll(const QString &numCon, const QStringList &figures,
-                               const QString &impuestos)
+void TestFrmNomina::addPayroll(const QString &numCon, const QStringList &figures, const QString &impuestos)
 {
     QHash<QString, QVariant> fields{{kNumCon, numCon},
                                     {QStringLiteral("NumeroControl"), numCon},
@@ -135,8 +135,7 @@ QString TestFrmNomina::text(QWidget *window, const char *name)
 // "&Aceptar" hides the statement; the employee window's menu shows it again.
 void TestFrmNomina::reactivate(QWidget *window)
 {
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdAceptar")),
-                      Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
     QVERIFY(window->isHidden());
     QCOMPARE(openStatement(), window);
 }
@@ -150,38 +149,59 @@ void TestFrmNomina::statement_data()
     QTest::addColumn<QString>("storedTax");
 
     //                                           salario  prima  horas seguro cafet. fondo  afore  vales
-    QTest::newRow("salary only") << QStringList{"1000"} << "150" << "850" << "1500000";
-    QTest::newRow("tax with a tenth of a cent")
-        << QStringList{"1333.33"} << "199.9995" << "1133.3305" << "1999995";
-    QTest::newRow("tax not rounded to cents")
-        << QStringList{"1234.56"} << "185.184" << "1049.376" << "1851840";
-    QTest::newRow("extras add")
-        << QStringList{"1000", "100", "50"} << "150" << "1000" << "1500000";
-    QTest::newRow("social security lowers")
-        << QStringList{"1000", "", "", "25"} << "150" << "825" << "1500000";
-    QTest::newRow("cafeteria lowers")
-        << QStringList{"1000", "", "", "", "25"} << "150" << "825" << "1500000";
-    QTest::newRow("savings lower")
-        << QStringList{"1000", "", "", "", "", "25"} << "150" << "825" << "1500000";
-    QTest::newRow("retirement lowers")
-        << QStringList{"1000", "", "", "", "", "", "25"} << "150" << "825" << "1500000";
-    QTest::newRow("vouchers lower")
-        << QStringList{"1000", "", "", "", "", "", "", "25"} << "150" << "825" << "1500000";
-    QTest::newRow("every figure")
-        << QStringList{"2000.5", "120.25", "80", "45.1", "30", "60", "25.75", "10"} << "300.075"
-        << "1729.825" << "3000750";
-    QTest::newRow("deductions above pay")
-        << QStringList{"100", "", "", "", "", "", "", "200"} << "15" << "-115" << "150000";
+    QTest::newRow("salary only") << QStringList{"1000"} << "150"
+                                 << "850"
+                                 << "1500000";
+    QTest::newRow("tax with a tenth of a cent") << QStringList{"1333.33"} << "199.9995"
+                                                << "1133.3305"
+                                                << "1999995";
+    QTest::newRow("tax not rounded to cents") << QStringList{"1234.56"} << "185.184"
+                                              << "1049.376"
+                                              << "1851840";
+    QTest::newRow("extras add") << QStringList{"1000", "100", "50"} << "150"
+                                << "1000"
+                                << "1500000";
+    QTest::newRow("social security lowers") << QStringList{"1000", "", "", "25"} << "150"
+                                            << "825"
+                                            << "1500000";
+    QTest::newRow("cafeteria lowers") << QStringList{"1000", "", "", "", "25"} << "150"
+                                      << "825"
+                                      << "1500000";
+    QTest::newRow("savings lower") << QStringList{"1000", "", "", "", "", "25"} << "150"
+                                   << "825"
+                                   << "1500000";
+    QTest::newRow("retirement lowers") << QStringList{"1000", "", "", "", "", "", "25"} << "150"
+                                       << "825"
+                                       << "1500000";
+    QTest::newRow("vouchers lower") << QStringList{"1000", "", "", "", "", "", "", "25"} << "150"
+                                    << "825"
+                                    << "1500000";
+    QTest::newRow("every figure") << QStringList{"2000.5", "120.25", "80",    "45.1",
+                                                 "30",     "60",     "25.75", "10"}
+                                  << "300.075"
+                                  << "1729.825"
+                                  << "3000750";
+    QTest::newRow("deductions above pay") << QStringList{"100", "", "", "", "", "", "", "200"} << "15"
+                                          << "-115"
+                                          << "150000";
     // The tax text is read back as money for the total and for the record.
-    QTest::newRow("tax finer than money")
-        << QStringList{"0.001"} << "0.00015" << "0.0008" << "2";
-    QTest::newRow("no salary") << QStringList{} << "0" << "0" << "0";
+    QTest::newRow("tax finer than money") << QStringList{"0.001"} << "0.00015"
+                                          << "0.0008"
+                                          << "2";
+    QTest::newRow("no salary") << QStringList{} << "0"
+                               << "0"
+                               << "0";
     // 15 % of the smallest amounts is written with an exponent: no amount.
-    QTest::newRow("tax that is not a number") << QStringList{"0.0001"} << "" << "" << "7";
-    QTest::newRow("total out of range")
-        << QStringList{"900000000000000", "900000000000000"} << "" << "" << "7";
+    QTest::newRow("tax that is not a number") << QStringList{"0.0001"} << ""
+                                              << ""
+                                              << "7";
+    QTest::newRow("total out of range") << QStringList{"900000000000000", "900000000000000"} << ""
+                                        << ""
+                                        << "7";
     QTest::newRow("total out of range below")
-        << QStringList{"0", "", "", "900000000000000", "900000000000000"} << "" << "" << "7";
+        << QStringList{"0", "", "", "900000000000000", "900000000000000"} << ""
+        << ""
+        << "7";
 }
 
 void TestFrmNomina::statement()
@@ -215,8 +235,7 @@ void TestFrmNomina::taxIsWrittenBackOnCloseNotOnHide()
     signIn(QStringLiteral("A1"), QStringLiteral("Ana"));
 
     QWidget *window = openStatement();
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdAceptar")),
-                      Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("cmdAceptar")), Qt::LeftButton);
     QVERIFY(window->isHidden());
     QCOMPARE(storedTax(QStringLiteral("A1")), QStringLiteral("0"));
 

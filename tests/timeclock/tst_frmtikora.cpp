@@ -114,7 +114,8 @@ void TestFrmTikora::captionsAndLook()
     QCOMPARE(frame->size(), QSize(513, 367));
     QCOMPARE(control<QLabel>(window, QStringLiteral("lblBien"))->text(),
              QStringLiteral("Bienvenido por favor registrese"));
-    QCOMPARE(control<QLabel>(window, QStringLiteral("lblCTRL"))->text(), QStringLiteral("Numero de control: "));
+    QCOMPARE(control<QLabel>(window, QStringLiteral("lblCTRL"))->text(),
+             QStringLiteral("Numero de control: "));
     QCOMPARE(control<QLabel>(window, QStringLiteral("lblClave"))->text(), QStringLiteral("Contraseña:"));
     QCOMPARE(button(window, QStringLiteral("cmdEntrar"))->text(), QStringLiteral("&Entrar"));
     QCOMPARE(button(window, QStringLiteral("cmdSalir"))->text(), QStringLiteral("&Salir"));
@@ -160,10 +161,14 @@ void TestFrmTikora::enablingRules_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("passwordEnabled");
     QTest::addColumn<bool>("entrarEnabled");
-    QTest::newRow("nothing typed") << "" << "" << false << false;
-    QTest::newRow("control number typed") << "AB12" << "" << true << false;
-    QTest::newRow("both typed") << "AB12" << "x" << true << true;
-    QTest::newRow("a blank is a character") << " " << " " << true << true;
+    QTest::newRow("nothing typed") << ""
+                                   << "" << false << false;
+    QTest::newRow("control number typed") << "AB12"
+                                          << "" << true << false;
+    QTest::newRow("both typed") << "AB12"
+                                << "x" << true << true;
+    QTest::newRow("a blank is a character") << " "
+                                            << " " << true << true;
 }
 
 void TestFrmTikora::enablingRules()
@@ -249,14 +254,22 @@ void TestFrmTikora::failedAttempt_data()
     const auto wrong = MessageBox::Icon::Critical;
     const QString noSuchNumber = QStringLiteral("Número de control no existente");
     const QString wrongPassword = QStringLiteral("Contraseña incorrecta");
-    QTest::newRow("unknown number") << "ZZ99" << "Secreta1" << unknown << "Alerta" << noSuchNumber;
-    QTest::newRow("number with a blank") << "AB12 " << "Secreta1" << unknown << "Alerta" << noSuchNumber;
-    QTest::newRow("quote in the number") << "AB'12\"" << "Secreta1" << unknown << "Alerta" << noSuchNumber;
-    QTest::newRow("wildcard number") << "%" << "Secreta1" << unknown << "Alerta" << noSuchNumber;
-    QTest::newRow("wrong password") << "AB12" << "Secreta2" << wrong << "Error!" << wrongPassword;
-    QTest::newRow("password in other case") << "AB12" << "secreta1" << wrong << "Error!" << wrongPassword;
-    QTest::newRow("password cut short") << "AB12" << "Secreta" << wrong << "Error!" << wrongPassword;
-    QTest::newRow("accented password, other case") << "ÑÚ7" << "ÑANDÚ" << wrong << "Error!" << wrongPassword;
+    QTest::newRow("unknown number") << "ZZ99"
+                                    << "Secreta1" << unknown << "Alerta" << noSuchNumber;
+    QTest::newRow("number with a blank") << "AB12 "
+                                         << "Secreta1" << unknown << "Alerta" << noSuchNumber;
+    QTest::newRow("quote in the number") << "AB'12\""
+                                         << "Secreta1" << unknown << "Alerta" << noSuchNumber;
+    QTest::newRow("wildcard number") << "%"
+                                     << "Secreta1" << unknown << "Alerta" << noSuchNumber;
+    QTest::newRow("wrong password") << "AB12"
+                                    << "Secreta2" << wrong << "Error!" << wrongPassword;
+    QTest::newRow("password in other case") << "AB12"
+                                            << "secreta1" << wrong << "Error!" << wrongPassword;
+    QTest::newRow("password cut short") << "AB12"
+                                        << "Secreta" << wrong << "Error!" << wrongPassword;
+    QTest::newRow("accented password, other case") << "ÑÚ7"
+                                                   << "ÑANDÚ" << wrong << "Error!" << wrongPassword;
 }
 
 void TestFrmTikora::failedAttempt()
@@ -324,9 +337,9 @@ void TestFrmTikora::lookupSeesChangesMadeAfterTheWindowOpened()
     const auto record = m_db->store().findFirst(Schema::datos(), QStringLiteral("NumCon"),
                                                 QStringLiteral("AB12"), &error);
     QVERIFY(record && record->isValid());
-    QVERIFY(m_db->store().update(Schema::datos(), record->key,
-                                 {{QStringLiteral("ConreseñaEntrada"), HashPassword(QStringLiteral("Nueva99"))}},
-                                 &error));
+    QVERIFY(m_db->store().update(
+        Schema::datos(), record->key,
+        {{QStringLiteral("ConreseñaEntrada"), HashPassword(QStringLiteral("Nueva99"))}}, &error));
 
     typeAndEnter(window, QStringLiteral("AB12"), QStringLiteral("Secreta1"));
     QCOMPARE(MessageBox::takeShown().size(), 1);

@@ -78,12 +78,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("inEmployeeWindow");
         QTest::addColumn<QString>("itemName");
         QTest::addColumn<QString>("windowName");
-        QTest::newRow("main: Ayuda") << false << "mnuAyuda" << "frmAyuda";
-        QTest::newRow("main: About...") << false << "mnuAbout" << "frmAbout";
-        QTest::newRow("main: Sobre") << false << "mnuSobre" << "frmSobre";
-        QTest::newRow("employee: Ayuda de Tikora") << true << "mnuComo" << "frmAyuda";
-        QTest::newRow("employee: Autor Tikora") << true << "mnuAutor" << "frmSobre";
-        QTest::newRow("employee: About...") << true << "mnuAbout" << "frmAbout";
+        QTest::newRow("main: Ayuda") << false << "mnuAyuda"
+                                     << "frmAyuda";
+        QTest::newRow("main: About...") << false << "mnuAbout"
+                                        << "frmAbout";
+        QTest::newRow("main: Sobre") << false << "mnuSobre"
+                                     << "frmSobre";
+        QTest::newRow("employee: Ayuda de Tikora") << true << "mnuComo"
+                                                   << "frmAyuda";
+        QTest::newRow("employee: Autor Tikora") << true << "mnuAutor"
+                                                << "frmSobre";
+        QTest::newRow("employee: About...") << true << "mnuAbout"
+                                            << "frmAbout";
     }
 
     void menuItemsOpenTheirWindows()
@@ -108,9 +114,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mainItem");
         QTest::addColumn<QString>("employeeItem");
         QTest::addColumn<QString>("windowName");
-        QTest::newRow("help") << "mnuAyuda" << "mnuComo" << "frmAyuda";
-        QTest::newRow("About box") << "mnuAbout" << "mnuAbout" << "frmAbout";
-        QTest::newRow("credits") << "mnuSobre" << "mnuAutor" << "frmSobre";
+        QTest::newRow("help") << "mnuAyuda"
+                              << "mnuComo"
+                              << "frmAyuda";
+        QTest::newRow("About box") << "mnuAbout"
+                                   << "mnuAbout"
+                                   << "frmAbout";
+        QTest::newRow("credits") << "mnuSobre"
+                                 << "mnuAutor"
+                                 << "frmSobre";
     }
 
     void bothMenusShareTheirWindows()

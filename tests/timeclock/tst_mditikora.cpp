@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
-#include "statements/StatementWindows.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
+#include "statements/StatementWindows.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -106,12 +106,26 @@ void TestMDITikora::menus_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
 
-    QTest::newRow("Tikora") << "mnuArchivo" << "&Archivo" << "mnuTikora" << "&Tikora" << QKeySequence();
-    QTest::newRow("Salir") << "mnuArchivo" << "&Archivo" << "mnuSalir" << "&Salir"
-                           << QKeySequence(Qt::CTRL | Qt::Key_S);
-    QTest::newRow("Ayuda") << "mnuAyuda1" << "A&yuda" << "mnuAyuda" << "Ayuda" << QKeySequence();
-    QTest::newRow("About") << "mnuAyuda1" << "A&yuda" << "mnuAbout" << "About..." << QKeySequence();
-    QTest::newRow("Sobre") << "mnuAyuda1" << "A&yuda" << "mnuSobre" << "Sobre" << QKeySequence();
+    QTest::newRow("Tikora") << "mnuArchivo"
+                            << "&Archivo"
+                            << "mnuTikora"
+                            << "&Tikora" << QKeySequence();
+    QTest::newRow("Salir") << "mnuArchivo"
+                           << "&Archivo"
+                           << "mnuSalir"
+                           << "&Salir" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("Ayuda") << "mnuAyuda1"
+                           << "A&yuda"
+                           << "mnuAyuda"
+                           << "Ayuda" << QKeySequence();
+    QTest::newRow("About") << "mnuAyuda1"
+                           << "A&yuda"
+                           << "mnuAbout"
+                           << "About..." << QKeySequence();
+    QTest::newRow("Sobre") << "mnuAyuda1"
+                           << "A&yuda"
+                           << "mnuSobre"
+                           << "Sobre" << QKeySequence();
 }
 
 void TestMDITikora::menus()
@@ -159,8 +173,9 @@ QString TestMDITikora::databaseContents()
 
 void TestMDITikora::salirEndsAtOnceAndWritesNothing()
 {
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("E01")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("1000")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("E01")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("1000")}});
     frmDatos *employee = signIn(*m_main, QStringLiteral("E01"), QStringLiteral("clave1"));
     QVERIFY(employee);
     QVERIFY(QTest::qWaitForWindowActive(employee));

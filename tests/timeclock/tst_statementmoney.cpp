@@ -1,5 +1,5 @@
-#include "logic/StatementMoney.h"
 #include "TestEnvironment.h"
+#include "logic/StatementMoney.h"
 
 #include <QTest>
 
@@ -32,12 +32,16 @@ void TestStatementMoney::payroll_data()
                              << "1133.3305";
     QTest::newRow("comma") << (QStringList{"1333,33"} + zeros) << "es_ES" << true << "199,9995"
                            << "1133,3305";
-    QTest::newRow("largest salary") << (QStringList{"922337203685477.5807"} + zeros) << "C" << true
-                                    << "138350580552822" << "783986623132655.5807";
-    QTest::newRow("salary no amount") << (QStringList{"mil"} + zeros) << "C" << false << "" << "";
-    QTest::newRow("empty salary") << (QStringList{""} + zeros) << "C" << false << "" << "";
+    QTest::newRow("largest salary")
+        << (QStringList{"922337203685477.5807"} + zeros) << "C" << true << "138350580552822"
+        << "783986623132655.5807";
+    QTest::newRow("salary no amount") << (QStringList{"mil"} + zeros) << "C" << false << ""
+                                      << "";
+    QTest::newRow("empty salary") << (QStringList{""} + zeros) << "C" << false << ""
+                                  << "";
     QTest::newRow("deduction no amount")
-        << QStringList{"1000", "0", "0", "0", "0", "0", "0", "12a"} << "C" << false << "" << "";
+        << QStringList{"1000", "0", "0", "0", "0", "0", "0", "12a"} << "C" << false << ""
+        << "";
     QTest::newRow("intermediate overflow")
         << QStringList{"922337203685477", "1", "0", "2", "0", "0", "0", "0"} << "C" << false << ""
         << "";

@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
-#include "statements/StatementWindows.h"
 #include "TestEnvironment.h"
 #include "logic/VariabalesCompartidas.h"
+#include "statements/StatementWindows.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
@@ -67,10 +67,22 @@ void TestStatementsRegional::payroll_data()
     QTest::addColumn<QString>("tax");
     QTest::addColumn<QString>("total");
     QTest::addColumn<qint64>("storedTax");
-    QTest::newRow("1234,56") << "1234,56" << "" << "185,184" << "1049,376" << qint64(1851840);
-    QTest::newRow("1333,33") << "1333,33" << "10,5" << "199,9995" << "1143,8305" << qint64(1999995);
-    QTest::newRow("grouped thousands") << "1.000" << "" << "150" << "850" << qint64(1500000);
-    QTest::newRow("tax that is not a number") << "0,0001" << "" << "" << "" << qint64(0);
+    QTest::newRow("1234,56") << "1234,56"
+                             << ""
+                             << "185,184"
+                             << "1049,376" << qint64(1851840);
+    QTest::newRow("1333,33") << "1333,33"
+                             << "10,5"
+                             << "199,9995"
+                             << "1143,8305" << qint64(1999995);
+    QTest::newRow("grouped thousands") << "1.000"
+                                       << ""
+                                       << "150"
+                                       << "850" << qint64(1500000);
+    QTest::newRow("tax that is not a number") << "0,0001"
+                                              << ""
+                                              << ""
+                                              << "" << qint64(0);
 }
 
 void TestStatementsRegional::payroll()
@@ -99,9 +111,10 @@ void TestStatementsRegional::payroll()
 
 void TestStatementsRegional::benefits()
 {
-    m_db->addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A1")},
-                                       {QStringLiteral("SeguroSocial"), QStringLiteral("0,1")},
-                                       {QStringLiteral("Vales"), QStringLiteral("1.200,2001")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                     {QStringLiteral("SeguroSocial"), QStringLiteral("0,1")},
+                     {QStringLiteral("Vales"), QStringLiteral("1.200,2001")}});
     QWidget *window = StatementWindows::open(QStringLiteral("frmPrestaciones"));
     QCOMPARE(text(window, "txtVales"), QStringLiteral("1200,2001"));
     QCOMPARE(text(window, "txtTotal"), QStringLiteral("1200,3001"));

@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
-#include "statements/StatementWindows.h"
 #include "TestEnvironment.h"
 #include "logic/VariabalesCompartidas.h"
+#include "statements/StatementWindows.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
@@ -125,18 +125,20 @@ void TestStatementWindows::addAna()
                        {QStringLiteral("De(día)"), QStringLiteral("Lunes")},
                        {QStringLiteral("A(día)"), QStringLiteral("Viernes")}});
     m_db->addEmployee(QStringLiteral("B2"), QStringLiteral("Beto Sol"), QString());
-    m_db->addRecord(Schema::nomina(), {{kNumCon, QStringLiteral("A1")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("1000")},
-                                       {QStringLiteral("SeguroSocial"), QStringLiteral("100")},
-                                       {QStringLiteral("ServCafeteria"), QStringLiteral("20")},
-                                       {QStringLiteral("FondoAhorros"), QStringLiteral("50")},
-                                       {QStringLiteral("Afore"), QStringLiteral("30")},
-                                       {QStringLiteral("Vales"), QStringLiteral("40")}});
-    m_db->addRecord(Schema::horasExtras(), {{kNumCon, QStringLiteral("A1")},
-                                            {QStringLiteral("Semana"), QStringLiteral("7")},
-                                            {QStringLiteral("TotalHrsExtraTrab"), QStringLiteral("5")},
-                                            {QStringLiteral("CostoHora"), QStringLiteral("20")},
-                                            {QStringLiteral("TotalPagar"), QStringLiteral("90")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{kNumCon, QStringLiteral("A1")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("1000")},
+                     {QStringLiteral("SeguroSocial"), QStringLiteral("100")},
+                     {QStringLiteral("ServCafeteria"), QStringLiteral("20")},
+                     {QStringLiteral("FondoAhorros"), QStringLiteral("50")},
+                     {QStringLiteral("Afore"), QStringLiteral("30")},
+                     {QStringLiteral("Vales"), QStringLiteral("40")}});
+    m_db->addRecord(Schema::horasExtras(),
+                    {{kNumCon, QStringLiteral("A1")},
+                     {QStringLiteral("Semana"), QStringLiteral("7")},
+                     {QStringLiteral("TotalHrsExtraTrab"), QStringLiteral("5")},
+                     {QStringLiteral("CostoHora"), QStringLiteral("20")},
+                     {QStringLiteral("TotalPagar"), QStringLiteral("90")}});
 }
 
 void TestStatementWindows::controls_data()
@@ -146,24 +148,29 @@ void TestStatementWindows::controls_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<int>("dollarLabels");
 
-    QTest::newRow("payroll") << "frmNomina" << "Nomina:"
-                             << QStringList{"txtNombre", "Text2", "txtSueldo", "Text1", "txtHoras",
-                                            "txtSeguro", "txtCafeteria", "txtFondo", "txtAfore",
-                                            "txtVales", "txtImpuestos", "txtTotal"}
+    QTest::newRow("payroll") << "frmNomina"
+                             << "Nomina:"
+                             << QStringList{"txtNombre", "Text2",     "txtSueldo",    "Text1",
+                                            "txtHoras",  "txtSeguro", "txtCafeteria", "txtFondo",
+                                            "txtAfore",  "txtVales",  "txtImpuestos", "txtTotal"}
                              << 10;
-    QTest::newRow("benefits") << "frmPrestaciones" << "Prestaciones"
+    QTest::newRow("benefits") << "frmPrestaciones"
+                              << "Prestaciones"
                               << QStringList{"txtNombre", "txtSeguro", "txtCafeteria", "txtCaja",
-                                             "txtAfore", "txtVales", "txtTotal"}
+                                             "txtAfore",  "txtVales",  "txtTotal"}
                               << 6;
-    QTest::newRow("overtime") << "frmHoras" << "Horas Extras"
+    QTest::newRow("overtime") << "frmHoras"
+                              << "Horas Extras"
                               << QStringList{"txtNombre", "txtHoras", "txtPago", "txtComisiones"} << 3;
-    QTest::newRow("bonus") << "frmBonos" << "Bonos"
-                           << QStringList{"txtNombre", "txtAguinaldo", "txtVacaciones"} << 0;
-    QTest::newRow("sanctions") << "frmSanciones" << "Sanciones semanales"
-                               << QStringList{"txtNombre", "txtFaltas", "txtHoras", "txtSancionFalta",
-                                              "txtSancionHora", "txtTotal"}
+    QTest::newRow("bonus") << "frmBonos"
+                           << "Bonos" << QStringList{"txtNombre", "txtAguinaldo", "txtVacaciones"} << 0;
+    QTest::newRow("sanctions") << "frmSanciones"
+                               << "Sanciones semanales"
+                               << QStringList{"txtNombre",       "txtFaltas",      "txtHoras",
+                                              "txtSancionFalta", "txtSancionHora", "txtTotal"}
                                << 0;
-    QTest::newRow("schedule") << "frmHorario" << "Horario"
+    QTest::newRow("schedule") << "frmHorario"
+                              << "Horario"
                               << QStringList{"txtEntrada", "txtSalida", "txtDia1", "txtDia2"} << 0;
 }
 
@@ -309,11 +316,13 @@ void TestStatementWindows::followsWhoeverIsSignedIn()
     addAna();
     m_db->addEmployee(QStringLiteral("C3"), QStringLiteral("Carla Paz"), QString(),
                       {{QStringLiteral("De(día)"), QStringLiteral("Martes")}});
-    m_db->addRecord(Schema::nomina(), {{kNumCon, QStringLiteral("C3")},
-                                       {QStringLiteral("SalarioSemanal"), QStringLiteral("2000")},
-                                       {QStringLiteral("Vales"), QStringLiteral("15")}});
-    m_db->addRecord(Schema::horasExtras(), {{kNumCon, QStringLiteral("C3")},
-                                            {QStringLiteral("TotalPagar"), QStringLiteral("12.5")}});
+    m_db->addRecord(Schema::nomina(),
+                    {{kNumCon, QStringLiteral("C3")},
+                     {QStringLiteral("SalarioSemanal"), QStringLiteral("2000")},
+                     {QStringLiteral("Vales"), QStringLiteral("15")}});
+    m_db->addRecord(
+        Schema::horasExtras(),
+        {{kNumCon, QStringLiteral("C3")}, {QStringLiteral("TotalPagar"), QStringLiteral("12.5")}});
 
     signIn(QStringLiteral("A1"), QStringLiteral("Ana Ruiz"));
     QWidget *shown = open(window);
@@ -338,8 +347,8 @@ void TestStatementWindows::employeeWithoutRecordSeesNobodyElses_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("benefits") << "frmPrestaciones"
-                              << QStringList{"txtSeguro", "txtCafeteria", "txtCaja", "txtAfore",
-                                             "txtVales", "txtTotal"};
+                              << QStringList{"txtSeguro", "txtCafeteria", "txtCaja",
+                                             "txtAfore",  "txtVales",     "txtTotal"};
     QTest::newRow("overtime") << "frmHoras" << QStringList{"txtHoras", "txtPago", "txtComisiones"};
     QTest::newRow("schedule") << "frmHorario"
                               << QStringList{"txtEntrada", "txtSalida", "txtDia1", "txtDia2"};
@@ -389,8 +398,7 @@ void TestStatementWindows::benefitsTotal_data()
     QTest::newRow("exact decimals") << QStringList{"0.1", "0.2", "0.0001", "", ""} << "0.3001";
     QTest::newRow("none set") << QStringList{} << "0";
     QTest::newRow("negative") << QStringList{"-50", "20"} << "-30";
-    QTest::newRow("out of range")
-        << QStringList{"900000000000000", "", "", "", "900000000000000"} << "";
+    QTest::newRow("out of range") << QStringList{"900000000000000", "", "", "", "900000000000000"} << "";
 }
 
 void TestStatementWindows::benefitsTotal()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/EmployeeDatabase.h"
 #include "TestFolders.h"
+#include "store/EmployeeDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -150,7 +150,9 @@ ToolRun setPassword(bool machineWide, bool atTerminal, const QByteArray &passwor
 
 struct stat statOf(const QString &fileName)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     ::stat(QFile::encodeName(fileName).constData(), &status);
     return status;
 }
@@ -215,12 +217,14 @@ void TestAdminPasswordTool::fromStandardInput_data()
     QTest::addColumn<QStringList>("wrong");
 
     QTest::newRow("line") << QByteArray("Clave del Jefe\n") << QStringLiteral("Clave del Jefe")
-                          << QStringList{QStringLiteral("clave del jefe"), QStringLiteral("Clave del Jefe\n")};
+                          << QStringList{QStringLiteral("clave del jefe"),
+                                         QStringLiteral("Clave del Jefe\n")};
     QTest::newRow("accents") << QByteArray("Año-Niño\n") << QStringLiteral("Año-Niño")
                              << QStringList{QStringLiteral("Ano-Nino"), QStringLiteral("AÑO-NIÑO")};
     // Blanks are part of a password; only the line end is not.
     QTest::newRow("blanks kept") << QByteArray(" dos  espacios \n") << QStringLiteral(" dos  espacios ")
-                                 << QStringList{QStringLiteral("dos  espacios"), QStringLiteral(" dos espacios ")};
+                                 << QStringList{QStringLiteral("dos  espacios"),
+                                                QStringLiteral(" dos espacios ")};
     QTest::newRow("CRLF line end") << QByteArray("ventanas\r\n") << QStringLiteral("ventanas")
                                    << QStringList{QStringLiteral("ventanas\r")};
     QTest::newRow("no line end") << QByteArray("sin-fin") << QStringLiteral("sin-fin") << QStringList();
@@ -305,9 +309,12 @@ void TestAdminPasswordTool::fromTerminalRefusesAMismatch_data()
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("different") << QByteArray("Secreto1") << QByteArray("Secreto2") << QStringLiteral("no coinciden");
-    QTest::newRow("letter case") << QByteArray("Secreto") << QByteArray("secreto") << QStringLiteral("no coinciden");
-    QTest::newRow("trailing blank") << QByteArray("Secreto") << QByteArray("Secreto ") << QStringLiteral("no coinciden");
+    QTest::newRow("different") << QByteArray("Secreto1") << QByteArray("Secreto2")
+                               << QStringLiteral("no coinciden");
+    QTest::newRow("letter case") << QByteArray("Secreto") << QByteArray("secreto")
+                                 << QStringLiteral("no coinciden");
+    QTest::newRow("trailing blank")
+        << QByteArray("Secreto") << QByteArray("Secreto ") << QStringLiteral("no coinciden");
     QTest::newRow("empty") << QByteArray() << QByteArray() << QStringLiteral("vacía");
 }
 
@@ -371,7 +378,8 @@ void TestAdminPasswordTool::setOnTheShippedSample()
             return line.startsWith("password=\"$argon2id$");
         });
         QCOMPARE(added, qsizetype(1));
-        lines.removeIf([](const QByteArray &line) { return line.startsWith("password=\"$argon2id$"); });
+        lines.removeIf(
+            [](const QByteArray &line) { return line.startsWith("password=\"$argon2id$"); });
         QCOMPARE(lines, sampleLines);
     }
 }
@@ -382,7 +390,8 @@ void TestAdminPasswordTool::machineWidePasswordAloneCounts_data()
     QTest::addColumn<bool>("atTerminal");
     QTest::newRow("no file of the user's") << QByteArray() << false;
     QTest::newRow("user's own value kept as it is")
-        << QByteArray("[admin]\npassword=\"" + HashPassword(QStringLiteral("propia")).toUtf8() + "\"\n") << false;
+        << QByteArray("[admin]\npassword=\"" + HashPassword(QStringLiteral("propia")).toUtf8() + "\"\n")
+        << false;
     QTest::newRow("asked for nothing at a terminal") << QByteArray() << true;
 }
 
@@ -459,7 +468,8 @@ void TestAdminPasswordTool::fileModes()
         QVERIFY(writeFile(file, "[drives]\nA=/srv/tikora\n"));
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
         if (ownerBefore >= 0)
-            QVERIFY(::chown(QFile::encodeName(file).constData(), uid_t(ownerBefore), gid_t(ownerBefore)) == 0);
+            QVERIFY(::chown(QFile::encodeName(file).constData(), uid_t(ownerBefore), gid_t(ownerBefore))
+                    == 0);
     }
 
     const ToolRun run = runTool(toolArguments(machineWide), "Clave\n");
@@ -478,8 +488,8 @@ void TestAdminPasswordTool::fileModes()
     if (machineWide && suiteGroup() == 0)
         QVERIFY2(run.err.contains(QStringLiteral("no existe el grupo tikora")), qPrintable(run.err));
     // Nothing left behind beside it.
-    const QStringList beside = QDir(QFileInfo(file).absolutePath())
-                                   .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList beside =
+        QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     QCOMPARE(beside, QStringList{QStringLiteral("Tikora.conf")});
 }
 

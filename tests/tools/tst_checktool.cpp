@@ -19,7 +19,8 @@ namespace {
 
 QHash<QString, QVariant> entry(const QString &numCon, const QString &fecha)
 {
-    return {{QStringLiteral("NumCon"), numCon}, {QStringLiteral("Fecha"), fecha},
+    return {{QStringLiteral("NumCon"), numCon},
+            {QStringLiteral("Fecha"), fecha},
             {QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")}};
 }
 
@@ -52,8 +53,9 @@ void TestCheckTool::intactDatabaseChecksOk()
     DatabaseFixture db;
     db.addEmployee(QStringLiteral("E001"), QStringLiteral("Ana"), QStringLiteral("clave"));
     db.addRecord(Schema::registroEntradas(), entry(QStringLiteral("E001"), QStringLiteral("24/12/26")));
-    for (const QStringList &arguments : {QStringList{QStringLiteral("check")},
-                                         QStringList{QStringLiteral("check"), QStringLiteral("--repair")}}) {
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("check")},
+          QStringList{QStringLiteral("check"), QStringLiteral("--repair")}}) {
         const ToolRun run = runTool(arguments);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.endsWith(QStringLiteral(":\nok\n")), qPrintable(run.out));
@@ -116,11 +118,13 @@ void TestCheckTool::foreignDatabaseWithOurVersionIsNotOurs()
     QString failure;
     const QByteArray before = makeForeignDatabaseWithOurVersion(&failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    for (const QStringList &arguments : {QStringList{QStringLiteral("check")},
-                                         QStringList{QStringLiteral("check"), QStringLiteral("--repair")}}) {
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("check")},
+          QStringList{QStringLiteral("check"), QStringLiteral("--repair")}}) {
         const ToolRun run = runTool(arguments);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("no es una base de datos de Tikora")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("no es una base de datos de Tikora")),
+                 qPrintable(run.err));
         QVERIFY2(!run.out.contains(QStringLiteral("ok")), qPrintable(run.out));
     }
     if (!TestBackend::isPostgres()) {
@@ -165,7 +169,8 @@ void TestCheckTool::repairRefusesWhileRecordsCollide()
     const ToolRun check = runTool({QStringLiteral("check")});
     QCOMPARE(check.exitCode, 1);
     QVERIFY2(check.out.contains(QStringLiteral("falta el índice tbDatos.NumCon")), qPrintable(check.out));
-    QVERIFY2(check.out.contains(QStringLiteral("falta el índice único tbRegistroEntradas.unique")), qPrintable(check.out));
+    QVERIFY2(check.out.contains(QStringLiteral("falta el índice único tbRegistroEntradas.unique")),
+             qPrintable(check.out));
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(6));
 }
 
@@ -173,7 +178,9 @@ void TestCheckTool::repairedUniqueIndexRefusesASecondEntryAgain()
 {
     DatabaseFixture db;
     QString failure;
-    QVERIFY2(inflict(SchemaDamage{QString(), {QStringLiteral("DROP INDEX \"tbRegistroEntradas.unique\"")}, QString()},
+    QVERIFY2(inflict(SchemaDamage{QString(),
+                                  {QStringLiteral("DROP INDEX \"tbRegistroEntradas.unique\"")},
+                                  QString()},
                      db.store().connection(), &failure),
              qPrintable(failure));
     db.addRecord(Schema::registroEntradas(), entry(QStringLiteral("E001"), QStringLiteral("24/12/26")));
@@ -185,9 +192,11 @@ void TestCheckTool::repairedUniqueIndexRefusesASecondEntryAgain()
     StoreError error;
     const auto store = Store::open(EmployeeDatabase::location(), &error);
     QVERIFY2(store, qPrintable(error.message()));
-    QVERIFY(!store->insert(Schema::registroEntradas(), entry(QStringLiteral("e001"), QStringLiteral("24/12/26")), &error));
+    QVERIFY(!store->insert(Schema::registroEntradas(),
+                           entry(QStringLiteral("e001"), QStringLiteral("24/12/26")), &error));
     QVERIFY2(error.duplicate, qPrintable(error.message()));
-    QVERIFY2(store->insert(Schema::registroEntradas(), entry(QStringLiteral("E001"), QStringLiteral("25/12/26")), &error),
+    QVERIFY2(store->insert(Schema::registroEntradas(),
+                           entry(QStringLiteral("E001"), QStringLiteral("25/12/26")), &error),
              qPrintable(error.message()));
     QCOMPARE(store->count(Schema::registroEntradas(), &error), qint64(2));
 }
@@ -206,7 +215,8 @@ void TestCheckTool::whatIsThereBesidesIsReportedAndLeftAlone()
                    << QStringLiteral("CREATE TRIGGER \"avisa\" BEFORE INSERT ON \"tbDatos\" "
                                      "FOR EACH ROW EXECUTE FUNCTION avisa()");
     } else {
-        statements << QStringLiteral("CREATE TRIGGER \"avisa\" BEFORE INSERT ON \"tbDatos\" BEGIN SELECT 1; END");
+        statements << QStringLiteral(
+            "CREATE TRIGGER \"avisa\" BEFORE INSERT ON \"tbDatos\" BEGIN SELECT 1; END");
     }
     QString failure;
     QVERIFY2(inflict(SchemaDamage{QString(), statements, QString()}, db.store().connection(), &failure),

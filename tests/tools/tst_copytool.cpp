@@ -87,26 +87,31 @@ void TestCopyTool::cleanup()
 
 void TestCopyTool::fillSource(DatabaseFixture &db)
 {
-    db.addEmployee(QStringLiteral("B002"), QStringLiteral("Segunda en número, primera en orden"), QStringLiteral("clave-1"),
+    db.addEmployee(QStringLiteral("B002"), QStringLiteral("Segunda en número, primera en orden"),
+                   QStringLiteral("clave-1"),
                    {{QStringLiteral("TeléfonoCel"), QStringLiteral("5512.5")},
                     {QStringLiteral("HoraEntrada"), QStringLiteral("8:30")},
                     {QStringLiteral("Puesto"), QStringLiteral("")}});
     db.addEmployee(QStringLiteral("A001"), QStringLiteral("José Ñúñez O'Brien \"El Toro\""), QString());
     db.addEmployee(QStringLiteral("a001"), QStringLiteral("El mismo número, después"), QString());
-    db.addRecord(Schema::nomina(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                    {QStringLiteral("SalarioSemanal"), QStringLiteral("1234.5678")},
-                                    {QStringLiteral("Impuestos"), QStringLiteral("-0.0001")}});
-    db.addRecord(Schema::horasExtras(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                         {QStringLiteral("Semana"), QStringLiteral("51")},
-                                         {QStringLiteral("TotalHrsExtraTrab"), QStringLiteral("3.25")}});
+    db.addRecord(Schema::nomina(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                  {QStringLiteral("SalarioSemanal"), QStringLiteral("1234.5678")},
+                  {QStringLiteral("Impuestos"), QStringLiteral("-0.0001")}});
+    db.addRecord(Schema::horasExtras(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                  {QStringLiteral("Semana"), QStringLiteral("51")},
+                  {QStringLiteral("TotalHrsExtraTrab"), QStringLiteral("3.25")}});
     for (const QString &fecha : {QStringLiteral("22/12/26"), QStringLiteral("21/12/26")}) {
-        db.addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                                  {QStringLiteral("Fecha"), fecha},
-                                                  {QStringLiteral("HoraEntrada"), QStringLiteral("08:01:02")}});
+        db.addRecord(Schema::registroEntradas(),
+                     {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                      {QStringLiteral("Fecha"), fecha},
+                      {QStringLiteral("HoraEntrada"), QStringLiteral("08:01:02")}});
     }
-    db.addRecord(Schema::registroSalidas(), {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                                             {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
-                                             {QStringLiteral("HoraSalida"), QStringLiteral("17:00:00")}});
+    db.addRecord(Schema::registroSalidas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                  {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
+                  {QStringLiteral("HoraSalida"), QStringLiteral("17:00:00")}});
 }
 
 void TestCopyTool::copiesEverythingInOrder_data()
@@ -155,9 +160,11 @@ void TestCopyTool::copiesEverythingInOrder()
     StoreError error;
     auto server = Store::open(TestBackend::url(), &error);
     QVERIFY(server);
-    const auto found = server->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("A001"), &error);
+    const auto found = server->findFirst(Schema::datos(), QStringLiteral("NumCon"),
+                                         QStringLiteral("A001"), &error);
     QVERIFY(found && found->isValid());
-    QCOMPARE(found->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("José Ñúñez O'Brien \"El Toro\""));
+    QCOMPARE(found->values.value(QStringLiteral("Nombre")).toString(),
+             QStringLiteral("José Ñúñez O'Brien \"El Toro\""));
 }
 
 void TestCopyTool::refusesATargetThatHasRecords()
@@ -202,7 +209,8 @@ void TestCopyTool::acceptsAnInitializedEmptyServerDatabase()
 void TestCopyTool::missingSourceCreatesNothing()
 {
     const QString destino = filePath(QStringLiteral("destino.mdb"));
-    const ToolRun run = runTool({QStringLiteral("copy"), filePath(QStringLiteral("no-existe.mdb")), destino});
+    const ToolRun run =
+        runTool({QStringLiteral("copy"), filePath(QStringLiteral("no-existe.mdb")), destino});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("no se pudo abrir el origen")), qPrintable(run.err));
     QVERIFY(!QFile::exists(destino));
@@ -213,9 +221,10 @@ void TestCopyTool::wrongUse_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("nothing") << QStringList{QStringLiteral("copy")};
     QTest::newRow("only the source") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb")};
-    QTest::newRow("three") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"), QStringLiteral("b.mdb"),
-                                          QStringLiteral("c.mdb")};
-    QTest::newRow("onto itself") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"), QStringLiteral("./a.mdb")};
+    QTest::newRow("three") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"),
+                                          QStringLiteral("b.mdb"), QStringLiteral("c.mdb")};
+    QTest::newRow("onto itself") << QStringList{QStringLiteral("copy"), QStringLiteral("a.mdb"),
+                                                QStringLiteral("./a.mdb")};
 }
 
 void TestCopyTool::wrongUse()

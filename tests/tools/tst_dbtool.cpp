@@ -101,15 +101,16 @@ public:
         base.mkpath(QStringLiteral("home/config"));
         base.mkpath(QStringLiteral("home/data"));
         base.mkpath(QStringLiteral("srv"));
-        for (const QString &folder : {QString(), QStringLiteral("/xdg"), QStringLiteral("/xdg/Tikora"),
-                                      QStringLiteral("/home"), QStringLiteral("/home/config"),
-                                      QStringLiteral("/home/data")})
+        for (const QString &folder :
+             {QString(), QStringLiteral("/xdg"), QStringLiteral("/xdg/Tikora"),
+              QStringLiteral("/home"), QStringLiteral("/home/config"), QStringLiteral("/home/data")})
             ::chmod(QFile::encodeName(m_dir.path() + folder).constData(), 0755);
         // The home is the user's who runs the tool as nobody.
         for (const QString &folder : {QStringLiteral("/home/config"), QStringLiteral("/home/data")}) {
             if (EffectiveUser::available()
-                && ::chown(QFile::encodeName(m_dir.path() + folder).constData(), EffectiveUser::nobody,
-                           EffectiveUser::nogroup) != 0)
+                && ::chown(QFile::encodeName(m_dir.path() + folder).constData(),
+                           EffectiveUser::nobody, EffectiveUser::nogroup)
+                    != 0)
                 qFatal("cannot give nobody a home");
         }
         const QByteArray srv = QFile::encodeName(folder());
@@ -123,7 +124,10 @@ public:
         settings.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 
-    static gid_t group() { return EffectiveUser::available() ? EffectiveUser::sharedGroup() : ::getegid(); }
+    static gid_t group()
+    {
+        return EffectiveUser::available() ? EffectiveUser::sharedGroup() : ::getegid();
+    }
     QString folder() const { return m_dir.path() + QStringLiteral("/srv"); }
     QString database() const { return folder() + QStringLiteral("/Tikora.mdb"); }
 
@@ -133,13 +137,17 @@ public:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir.path() + QStringLiteral("/xdg"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/home/config"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           m_dir.path() + QStringLiteral("/home/config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/home/data"));
-        QStringList command{QStringLiteral("-c"), QStringLiteral("umask 022; exec \"$@\""), QStringLiteral("sh")};
+        QStringList command{QStringLiteral("-c"), QStringLiteral("umask 022; exec \"$@\""),
+                            QStringLiteral("sh")};
         if (asNobody) {
-            command << QStringLiteral("setpriv") << QStringLiteral("--reuid=%1").arg(EffectiveUser::nobody)
+            command << QStringLiteral("setpriv")
+                    << QStringLiteral("--reuid=%1").arg(EffectiveUser::nobody)
                     << QStringLiteral("--regid=%1").arg(EffectiveUser::nogroup)
-                    << (inGroup ? QStringLiteral("--groups=%1").arg(group()) : QStringLiteral("--clear-groups"));
+                    << (inGroup ? QStringLiteral("--groups=%1").arg(group())
+                                : QStringLiteral("--clear-groups"));
         }
         command << QStringLiteral(TIKORA_DB) << arguments;
         QProcess process;
@@ -213,20 +221,21 @@ void TestDbTool::wrongUse_data()
     QTest::addColumn<QString>("problem");
 
     QTest::newRow("no command") << QStringList() << QStringLiteral("falta la orden");
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("borrar")} << QStringLiteral("«borrar»");
-    QTest::newRow("init with argument") << QStringList{QStringLiteral("init"), QStringLiteral("x.mdb")}
-                                        << QStringLiteral("«x.mdb»");
-    QTest::newRow("check with argument") << QStringList{QStringLiteral("check"), QStringLiteral("-v")}
-                                         << QStringLiteral("«-v»");
-    QTest::newRow("check with another option") << QStringList{QStringLiteral("check"), QStringLiteral("--fix")}
-                                               << QStringLiteral("«--fix»");
+    QTest::newRow("unknown command")
+        << QStringList{QStringLiteral("borrar")} << QStringLiteral("«borrar»");
+    QTest::newRow("init with argument")
+        << QStringList{QStringLiteral("init"), QStringLiteral("x.mdb")} << QStringLiteral("«x.mdb»");
+    QTest::newRow("check with argument")
+        << QStringList{QStringLiteral("check"), QStringLiteral("-v")} << QStringLiteral("«-v»");
+    QTest::newRow("check with another option")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--fix")} << QStringLiteral("«--fix»");
     QTest::newRow("check with --repair twice")
         << QStringList{QStringLiteral("check"), QStringLiteral("--repair"), QStringLiteral("--repair")}
         << QStringLiteral("«--repair»");
-    QTest::newRow("demo with argument") << QStringList{QStringLiteral("demo"), QStringLiteral("7")}
-                                        << QStringLiteral("«7»");
-    QTest::newRow("import without file") << QStringList{QStringLiteral("import-overtime")}
-                                         << QStringLiteral("archivo");
+    QTest::newRow("demo with argument")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("7")} << QStringLiteral("«7»");
+    QTest::newRow("import without file")
+        << QStringList{QStringLiteral("import-overtime")} << QStringLiteral("archivo");
     QTest::newRow("import with two files")
         << QStringList{QStringLiteral("import-overtime"), QStringLiteral("a.csv"), QStringLiteral("b.csv")}
         << QStringLiteral("«b.csv»");
@@ -234,7 +243,8 @@ void TestDbTool::wrongUse_data()
         << QStringList{QStringLiteral("set-admin-password"), QStringLiteral("Secreto1")}
         << QStringLiteral("línea de órdenes");
     QTest::newRow("password after --system")
-        << QStringList{QStringLiteral("set-admin-password"), QStringLiteral("--system"), QStringLiteral("Secreto1")}
+        << QStringList{QStringLiteral("set-admin-password"), QStringLiteral("--system"),
+                       QStringLiteral("Secreto1")}
         << QStringLiteral("línea de órdenes");
 }
 
@@ -328,8 +338,8 @@ void TestDbTool::check_data()
     QTest::newRow("pages overwritten") << Damage::PagesOverwritten << 1 << QString();
     QTest::newRow("text file") << Damage::NotADatabase << 1 << EmployeeDatabase::path();
     QTest::newRow("empty file") << Damage::Empty << 1 << EmployeeDatabase::path();
-    QTest::newRow("another program's database") << Damage::ForeignDatabase << 1
-                                                 << QStringLiteral("no es una base de datos de Tikora");
+    QTest::newRow("another program's database")
+        << Damage::ForeignDatabase << 1 << QStringLiteral("no es una base de datos de Tikora");
 }
 
 void TestDbTool::check()
@@ -400,7 +410,8 @@ void TestDbTool::sqliteShellCannotCheckButToolCan()
     QProcess process;
     process.start(shell, {EmployeeDatabase::path(), QStringLiteral("PRAGMA integrity_check;")});
     QVERIFY(process.waitForFinished(60000));
-    const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const QString said =
+        QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
     QVERIFY2(process.exitCode() != 0 || said.trimmed() != QLatin1String("ok"), qPrintable(said));
     QVERIFY2(said.contains(QLatin1String(TextCollation::name())), qPrintable(said));
 
@@ -428,7 +439,8 @@ void TestDbTool::sharedSetUpLeavesNothingTheGroupCannotWrite()
     for (const QString &name : left) {
         gid_t group = 0;
         const int mode = modeOf(machine.folder() + QLatin1Char('/') + name, &group);
-        QVERIFY2(mode == 0660, qPrintable(QStringLiteral("%1 tiene %2").arg(name, QString::number(mode, 8))));
+        QVERIFY2(mode == 0660,
+                 qPrintable(QStringLiteral("%1 tiene %2").arg(name, QString::number(mode, 8))));
         QCOMPARE(group, SharedMachine::group());
     }
     run = machine.run({QStringLiteral("demo")}, true);
@@ -460,14 +472,20 @@ void TestDbTool::refusalsGetAdviceForTheirCause_data()
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QStringList>("advice");
     QTest::newRow("check, not in the group")
-        << "check" << "not in group"
-        << QStringList{QStringLiteral("no tiene permiso para entrar en la carpeta"), QStringLiteral("usermod -a -G")};
+        << "check"
+        << "not in group"
+        << QStringList{QStringLiteral("no tiene permiso para entrar en la carpeta"),
+                       QStringLiteral("usermod -a -G")};
     QTest::newRow("check, file closed to the group")
-        << "check" << "file closed" << QStringList{QStringLiteral("no tiene permiso para leer"), QStringLiteral("chmod g+rw")};
+        << "check"
+        << "file closed"
+        << QStringList{QStringLiteral("no tiene permiso para leer"), QStringLiteral("chmod g+rw")};
     QTest::newRow("check, read-only file system")
-        << "check" << "read-only" << QStringList{QStringLiteral("montado solo para lectura")};
+        << "check"
+        << "read-only" << QStringList{QStringLiteral("montado solo para lectura")};
     QTest::newRow("demo, file the group cannot write")
-        << "demo" << "file read-only"
+        << "demo"
+        << "file read-only"
         << QStringList{QStringLiteral("no tiene permiso para escribir en"), QStringLiteral("chmod g+rw")};
 }
 
@@ -555,7 +573,9 @@ void TestDbTool::demoPrintsWorkingCredentials()
     }
     QVERIFY(accented);
     QCOMPARE(passwords.size(), credentials.size());
-    QCOMPARE(photos, (QSet<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    QCOMPARE(photos,
+             (QSet<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                            QStringLiteral("4")}));
     // Demo people only: nobody else is in the tables.
     StoreError error;
     QCOMPARE(store->count(Schema::datos(), &error), credentials.size());
@@ -595,7 +615,8 @@ void TestDbTool::demoAgainRenewsPasswordsWithoutDuplicates()
     for (int i = 0; i < after.size(); ++i) {
         QCOMPARE(after.at(i).numCon, before.at(i).numCon);
         QVERIFY(after.at(i).password != before.at(i).password);
-        const auto record = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), after.at(i).numCon, &error);
+        const auto record =
+            store->findFirst(Schema::datos(), QStringLiteral("NumCon"), after.at(i).numCon, &error);
         QVERIFY(record && record->isValid());
         const QString stored = record->values.value(QStringLiteral("ConreseñaEntrada")).toString();
         QVERIFY(VerifyPassword(after.at(i).password, stored));
@@ -618,9 +639,10 @@ void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
         const auto store = openDatabase();
         QVERIFY(store);
         StoreError error;
-        QVERIFY(store->insert(Schema::datos(), {{QStringLiteral("NumCon"), QStringLiteral("e001")},
-                                                {QStringLiteral("Nombre"), QStringLiteral("Otra Persona")},
-                                                {QStringLiteral("ConreseñaEntrada"), theirs}},
+        QVERIFY(store->insert(Schema::datos(),
+                              {{QStringLiteral("NumCon"), QStringLiteral("e001")},
+                               {QStringLiteral("Nombre"), QStringLiteral("Otra Persona")},
+                               {QStringLiteral("ConreseñaEntrada"), theirs}},
                               &error));
     }
     const ToolRun run = runTool({QStringLiteral("demo")});
@@ -633,7 +655,8 @@ void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
 
     const auto store = openDatabase();
     StoreError error;
-    const auto record = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("E001"), &error);
+    const auto record =
+        store->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("E001"), &error);
     QVERIFY(record && record->isValid());
     QCOMPARE(record->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Otra Persona"));
     QCOMPARE(record->values.value(QStringLiteral("ConreseñaEntrada")).toString(), theirs);
@@ -645,7 +668,9 @@ void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
 void TestDbTool::demoGivesNoAdminPasswordThatWouldNotCount()
 {
     QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
-    QCOMPARE(runTool({QStringLiteral("set-admin-password"), QStringLiteral("--system")}, "Clave de todos\n").exitCode, 0);
+    QCOMPARE(runTool({QStringLiteral("set-admin-password"), QStringLiteral("--system")}, "Clave de todos\n")
+                 .exitCode,
+             0);
     const QString machineWideBefore = storedAdminValue(machineWideSettingsFile());
 
     const ToolRun run = runTool({QStringLiteral("demo")});

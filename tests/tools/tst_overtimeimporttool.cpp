@@ -78,33 +78,43 @@ void TestOvertimeImportTool::goodFiles_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("warning");
 
-    QTest::newRow("plain") << header + "E001,12,5.5,62.5,343.75\nE001,13,2,62.5,125\n" << QByteArray("C.UTF-8")
-                           << QStringList{QStringLiteral("E001|12|5.5|62.5|343.75"), QStringLiteral("E001|13|2|62.5|125")}
+    QTest::newRow("plain") << header + "E001,12,5.5,62.5,343.75\nE001,13,2,62.5,125\n"
+                           << QByteArray("C.UTF-8")
+                           << QStringList{QStringLiteral("E001|12|5.5|62.5|343.75"),
+                                          QStringLiteral("E001|13|2|62.5|125")}
                            << QString();
     QTest::newRow("quoted comma and quotes")
-        << header + "E001,\"12, marzo\",1,10,10\nE001,\"La \"\"buena\"\"\",1,10,10\n" << QByteArray("C.UTF-8")
+        << header + "E001,\"12, marzo\",1,10,10\nE001,\"La \"\"buena\"\"\",1,10,10\n"
+        << QByteArray("C.UTF-8")
         << QStringList{QStringLiteral("E001|12, marzo|1|10|10"), QStringLiteral("E001|La \"buena\"|1|10|10")}
         << QString();
-    QTest::newRow("quoted line break") << header + "E001,\"semana\n12\",1,1,1\n" << QByteArray("C.UTF-8")
-                                       << QStringList{QStringLiteral("E001|semana\n12|1|1|1")} << QString();
+    QTest::newRow("quoted line break")
+        << header + "E001,\"semana\n12\",1,1,1\n"
+        << QByteArray("C.UTF-8") << QStringList{QStringLiteral("E001|semana\n12|1|1|1")} << QString();
     QTest::newRow("accented control number")
-        << header + "Ñú-01,12,1.25,80,100\n" << QByteArray("C.UTF-8")
-        << QStringList{QStringLiteral("Ñú-01|12|1.25|80|100")} << QStringLiteral("«Ñú-01»");
+        << header + "Ñú-01,12,1.25,80,100\n"
+        << QByteArray("C.UTF-8") << QStringList{QStringLiteral("Ñú-01|12|1.25|80|100")}
+        << QStringLiteral("«Ñú-01»");
     QTest::newRow("byte order mark, CRLF, other column order")
         << QByteArray("\xEF\xBB\xBFSemana,NumCon,TotalPagar,CostoHora,TotalHrsExtraTrab\r\n12,E001,343.75,62.5,5.5\r\n")
         << QByteArray("C.UTF-8") << QStringList{QStringLiteral("E001|12|5.5|62.5|343.75")} << QString();
     QTest::newRow("blanks kept in text, trimmed around figures")
-        << header + "E001, 12 , 3 ,  10.5 ,31.5\n" << QByteArray("C.UTF-8")
-        << QStringList{QStringLiteral("E001| 12 |3|10.5|31.5")} << QString();
-    QTest::newRow("signs and small amounts") << header + "E001,12,-1.5,0.0001,-20\n" << QByteArray("C.UTF-8")
-                                             << QStringList{QStringLiteral("E001|12|-1.5|0.0001|-20")} << QString();
+        << header + "E001, 12 , 3 ,  10.5 ,31.5\n"
+        << QByteArray("C.UTF-8") << QStringList{QStringLiteral("E001| 12 |3|10.5|31.5")} << QString();
+    QTest::newRow("signs and small amounts")
+        << header + "E001,12,-1.5,0.0001,-20\n"
+        << QByteArray("C.UTF-8") << QStringList{QStringLiteral("E001|12|-1.5|0.0001|-20")} << QString();
     QTest::newRow("regional comma, quoted, and a dot")
-        << header + "E001,12,\"2,5\",\"62,5\",\"156,25\"\nE001,13,1.5,10,15\n" << QByteArray("es_ES.UTF-8")
-        << QStringList{QStringLiteral("E001|12|2.5|62.5|156.25"), QStringLiteral("E001|13|1.5|10|15")} << QString();
-    QTest::newRow("empty lines skipped") << header + "\nE001,12,1,1,1\n\n\n" << QByteArray("C.UTF-8")
-                                         << QStringList{QStringLiteral("E001|12|1|1|1")} << QString();
-    QTest::newRow("no line end at the end") << header + "E001,12,1,1,1" << QByteArray("C.UTF-8")
-                                            << QStringList{QStringLiteral("E001|12|1|1|1")} << QString();
+        << header + "E001,12,\"2,5\",\"62,5\",\"156,25\"\nE001,13,1.5,10,15\n"
+        << QByteArray("es_ES.UTF-8")
+        << QStringList{QStringLiteral("E001|12|2.5|62.5|156.25"), QStringLiteral("E001|13|1.5|10|15")}
+        << QString();
+    QTest::newRow("empty lines skipped")
+        << header + "\nE001,12,1,1,1\n\n\n"
+        << QByteArray("C.UTF-8") << QStringList{QStringLiteral("E001|12|1|1|1")} << QString();
+    QTest::newRow("no line end at the end")
+        << header + "E001,12,1,1,1" << QByteArray("C.UTF-8")
+        << QStringList{QStringLiteral("E001|12|1|1|1")} << QString();
     QTest::newRow("header only") << header << QByteArray("C.UTF-8") << QStringList() << QString();
 }
 
@@ -117,15 +127,18 @@ void TestOvertimeImportTool::goodFiles()
 
     DatabaseFixture db;
     db.addEmployee(QStringLiteral("E001"), QStringLiteral("José Pérez Núñez"), QStringLiteral("x"));
-    db.addRecord(Schema::horasExtras(), {{QStringLiteral("NumCon"), QStringLiteral("E002")},
-                                         {QStringLiteral("Semana"), QStringLiteral("11")},
-                                         {QStringLiteral("TotalHrsExtraTrab"), 1.0},
-                                         {QStringLiteral("CostoHora"), QStringLiteral("1")},
-                                         {QStringLiteral("TotalPagar"), QStringLiteral("1")}});
+    db.addRecord(Schema::horasExtras(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("E002")},
+                  {QStringLiteral("Semana"), QStringLiteral("11")},
+                  {QStringLiteral("TotalHrsExtraTrab"), 1.0},
+                  {QStringLiteral("CostoHora"), QStringLiteral("1")},
+                  {QStringLiteral("TotalPagar"), QStringLiteral("1")}});
 
-    const ToolRun run = runTool({QStringLiteral("import-overtime"), writeCsv(csv)}, QByteArray(), withLocale(locale));
+    const ToolRun run = runTool({QStringLiteral("import-overtime"), writeCsv(csv)}, QByteArray(),
+                                withLocale(locale));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains(QStringLiteral("Se importaron %1 filas").arg(rows.size())), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("Se importaron %1 filas").arg(rows.size())),
+             qPrintable(run.out));
     if (warning.isEmpty())
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     else
@@ -141,44 +154,68 @@ void TestOvertimeImportTool::badFiles_data()
 
     const QByteArray c = "C.UTF-8";
     QTest::newRow("bad number on line 3")
-        << header + "E001,12,5.5,62.5,343.75\nE001,13,dos,62.5,125\n" << c
-        << QStringList{QStringLiteral("línea 3"), QStringLiteral("«TotalHrsExtraTrab»"), QStringLiteral("«dos»")};
+        << header + "E001,12,5.5,62.5,343.75\nE001,13,dos,62.5,125\n"
+        << c
+        << QStringList{QStringLiteral("línea 3"), QStringLiteral("«TotalHrsExtraTrab»"),
+                       QStringLiteral("«dos»")};
     QTest::newRow("bad amount after a field of two lines")
-        << header + "E001,\"semana\n12\",1,1,1\nE001,14,1,1,abc\n" << c
+        << header + "E001,\"semana\n12\",1,1,1\nE001,14,1,1,abc\n"
+        << c
         << QStringList{QStringLiteral("línea 4"), QStringLiteral("«TotalPagar»"), QStringLiteral("«abc»")};
-    QTest::newRow("too few columns") << header + "E001,12,1,1,1\nE001,12,1,1\n" << c
-                                     << QStringList{QStringLiteral("línea 3"), QStringLiteral("4 campos")};
-    QTest::newRow("too many columns") << header + "E001,12,1,1,1,extra\n" << c
-                                      << QStringList{QStringLiteral("línea 2"), QStringLiteral("6 campos")};
-    QTest::newRow("comma decimal without quotes") << header + "E001,12,2,5,1,1\n" << c
-                                                  << QStringList{QStringLiteral("línea 2"), QStringLiteral("campos")};
-    QTest::newRow("empty control number") << header + ",12,1,1,1\n" << c
-                                          << QStringList{QStringLiteral("línea 2"), QStringLiteral("«NumCon»")};
-    QTest::newRow("comma decimal where the region has a dot") << header + "E001,12,\"2,5\",1,1\n" << c
-        << QStringList{QStringLiteral("línea 2"), QStringLiteral("«TotalHrsExtraTrab»"), QStringLiteral("«2,5»")};
-    QTest::newRow("digit grouping") << header + "E001,12,1,\"1,000.50\",1\n" << c
-                                    << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»")};
-    QTest::newRow("regional grouping") << header + "E001,12,1,\"1.000,50\",1\n" << QByteArray("es_ES.UTF-8")
-                                       << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»")};
-    QTest::newRow("amount out of range") << header + "E001,12,1,1000000000000000,1\n" << c
-        << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»"), QStringLiteral("fuera del rango")};
-    QTest::newRow("empty amount") << header + "E001,12,1,,1\n" << c
+    QTest::newRow("too few columns")
+        << header + "E001,12,1,1,1\nE001,12,1,1\n"
+        << c << QStringList{QStringLiteral("línea 3"), QStringLiteral("4 campos")};
+    QTest::newRow("too many columns")
+        << header + "E001,12,1,1,1,extra\n"
+        << c << QStringList{QStringLiteral("línea 2"), QStringLiteral("6 campos")};
+    QTest::newRow("comma decimal without quotes")
+        << header + "E001,12,2,5,1,1\n"
+        << c << QStringList{QStringLiteral("línea 2"), QStringLiteral("campos")};
+    QTest::newRow("empty control number")
+        << header + ",12,1,1,1\n"
+        << c << QStringList{QStringLiteral("línea 2"), QStringLiteral("«NumCon»")};
+    QTest::newRow("comma decimal where the region has a dot")
+        << header + "E001,12,\"2,5\",1,1\n"
+        << c
+        << QStringList{QStringLiteral("línea 2"), QStringLiteral("«TotalHrsExtraTrab»"),
+                       QStringLiteral("«2,5»")};
+    QTest::newRow("digit grouping")
+        << header + "E001,12,1,\"1,000.50\",1\n"
+        << c << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»")};
+    QTest::newRow("regional grouping")
+        << header + "E001,12,1,\"1.000,50\",1\n"
+        << QByteArray("es_ES.UTF-8")
+        << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»")};
+    QTest::newRow("amount out of range")
+        << header + "E001,12,1,1000000000000000,1\n"
+        << c
+        << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»"),
+                       QStringLiteral("fuera del rango")};
+    QTest::newRow("empty amount") << header + "E001,12,1,,1\n"
+                                  << c
                                   << QStringList{QStringLiteral("línea 2"), QStringLiteral("«CostoHora»")};
-    QTest::newRow("empty hours") << header + "E001,12,,1,1\n" << c
-                                 << QStringList{QStringLiteral("línea 2"), QStringLiteral("«TotalHrsExtraTrab»")};
-    QTest::newRow("unknown column") << QByteArray("NumCon,Semana,Horas,CostoHora,TotalPagar\nE001,12,1,1,1\n") << c
-                                    << QStringList{QStringLiteral("línea 1"), QStringLiteral("«Horas»")};
-    QTest::newRow("missing column") << QByteArray("NumCon,Semana,TotalHrsExtraTrab,CostoHora\nE001,12,1,1\n") << c
-                                    << QStringList{QStringLiteral("línea 1"), QStringLiteral("«TotalPagar»")};
+    QTest::newRow("empty hours") << header + "E001,12,,1,1\n"
+                                 << c
+                                 << QStringList{QStringLiteral("línea 2"),
+                                                QStringLiteral("«TotalHrsExtraTrab»")};
+    QTest::newRow("unknown column")
+        << QByteArray("NumCon,Semana,Horas,CostoHora,TotalPagar\nE001,12,1,1,1\n") << c
+        << QStringList{QStringLiteral("línea 1"), QStringLiteral("«Horas»")};
+    QTest::newRow("missing column")
+        << QByteArray("NumCon,Semana,TotalHrsExtraTrab,CostoHora\nE001,12,1,1\n") << c
+        << QStringList{QStringLiteral("línea 1"), QStringLiteral("«TotalPagar»")};
     QTest::newRow("repeated column")
-        << QByteArray("NumCon,Semana,TotalHrsExtraTrab,CostoHora,TotalPagar,Semana\nE001,12,1,1,1,1\n") << c
-        << QStringList{QStringLiteral("línea 1"), QStringLiteral("«Semana»")};
-    QTest::newRow("quote never closed") << header + "E001,12,1,1,1\nE001,\"12,1,1,1\nE001,13,1,1,1\n" << c
-                                        << QStringList{QStringLiteral("línea 3"), QStringLiteral("comillas")};
-    QTest::newRow("text after a closing quote") << header + "E001,\"12\"x,1,1,1\n" << c
-                                                << QStringList{QStringLiteral("línea 2"), QStringLiteral("comillas")};
-    QTest::newRow("not UTF-8 on line 3") << header + "E001,12,1,1,1\nE001,sem\xe1na,1,1,1\n" << c
-                                         << QStringList{QStringLiteral("línea 3"), QStringLiteral("UTF-8")};
+        << QByteArray("NumCon,Semana,TotalHrsExtraTrab,CostoHora,TotalPagar,Semana\nE001,12,1,1,1,1\n")
+        << c << QStringList{QStringLiteral("línea 1"), QStringLiteral("«Semana»")};
+    QTest::newRow("quote never closed")
+        << header + "E001,12,1,1,1\nE001,\"12,1,1,1\nE001,13,1,1,1\n"
+        << c << QStringList{QStringLiteral("línea 3"), QStringLiteral("comillas")};
+    QTest::newRow("text after a closing quote")
+        << header + "E001,\"12\"x,1,1,1\n"
+        << c << QStringList{QStringLiteral("línea 2"), QStringLiteral("comillas")};
+    QTest::newRow("not UTF-8 on line 3")
+        << header + "E001,12,1,1,1\nE001,sem\xe1na,1,1,1\n"
+        << c << QStringList{QStringLiteral("línea 3"), QStringLiteral("UTF-8")};
     QTest::newRow("empty file") << QByteArray() << c << QStringList{QStringLiteral("vacío")};
 }
 
@@ -189,14 +226,16 @@ void TestOvertimeImportTool::badFiles()
     QFETCH(QStringList, message);
 
     DatabaseFixture db;
-    db.addRecord(Schema::horasExtras(), {{QStringLiteral("NumCon"), QStringLiteral("E002")},
-                                         {QStringLiteral("Semana"), QStringLiteral("11")},
-                                         {QStringLiteral("TotalHrsExtraTrab"), 1.0},
-                                         {QStringLiteral("CostoHora"), QStringLiteral("1")},
-                                         {QStringLiteral("TotalPagar"), QStringLiteral("1")}});
+    db.addRecord(Schema::horasExtras(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("E002")},
+                  {QStringLiteral("Semana"), QStringLiteral("11")},
+                  {QStringLiteral("TotalHrsExtraTrab"), 1.0},
+                  {QStringLiteral("CostoHora"), QStringLiteral("1")},
+                  {QStringLiteral("TotalPagar"), QStringLiteral("1")}});
 
     const QString file = writeCsv(csv);
-    const ToolRun run = runTool({QStringLiteral("import-overtime"), file}, QByteArray(), withLocale(locale));
+    const ToolRun run =
+        runTool({QStringLiteral("import-overtime"), file}, QByteArray(), withLocale(locale));
     QVERIFY(!run.crashed);
     QCOMPARE(run.exitCode, 1);
     for (const QString &part : message)

@@ -52,13 +52,15 @@ void TestServerUrlTool::noCommandPrintsThePassword_data()
         {"port out of range", QStringLiteral("postgresql://tikora:Sup3rS3cret@dbhost:99999/tikora")},
         {"bracket never closed", QStringLiteral("postgresql://tikora:Sup3rS3cret@[dbhost/tikora")},
         {"bad escape", QStringLiteral("postgresql://tikora:Sup3rS3cret%zz@dbhost/tikora")},
-        {"password option", QStringLiteral("postgresql://tikora@dbhost/tikora?password=Sup3rS3cret&application_name=%zz")},
+        {"password option",
+         QStringLiteral("postgresql://tikora@dbhost/tikora?password=Sup3rS3cret&application_name=%zz")},
     };
     for (const auto &[name, url] : urls) {
         QTest::addRow("settings: %s", name) << url << true;
         QTest::addRow("argument: %s", name) << url << false;
     }
-    QTest::newRow("settings: no scheme") << QStringLiteral("tikora:Sup3rS3cret@dbhost:99999/tikora") << true;
+    QTest::newRow("settings: no scheme")
+        << QStringLiteral("tikora:Sup3rS3cret@dbhost:99999/tikora") << true;
 }
 
 void TestServerUrlTool::noCommandPrintsThePassword()
@@ -71,7 +73,8 @@ void TestServerUrlTool::noCommandPrintsThePassword()
         SuiteSettings::open()->setValue(QStringLiteral("database/url"), url);
         commands = {{QStringLiteral("check")}, {QStringLiteral("init")}, {QStringLiteral("demo")}};
     } else {
-        commands = {{QStringLiteral("copy"), sampleFile(), url}, {QStringLiteral("copy"), url, sampleFile()}};
+        commands = {{QStringLiteral("copy"), sampleFile(), url},
+                    {QStringLiteral("copy"), url, sampleFile()}};
     }
     for (const QStringList &arguments : commands) {
         const ToolRun run = runTool(arguments);
@@ -79,7 +82,8 @@ void TestServerUrlTool::noCommandPrintsThePassword()
         QVERIFY2(!run.crashed, qPrintable(shown));
         QVERIFY2(run.exitCode != 0, qPrintable(shown + QLatin1Char('\n') + run.out + run.err));
         QVERIFY2(!run.err.isEmpty(), qPrintable(shown));
-        QVERIFY2(!(run.out + run.err).contains(QLatin1String("Sup3r")), qPrintable(shown + QLatin1Char('\n') + run.err));
+        QVERIFY2(!(run.out + run.err).contains(QLatin1String("Sup3r")),
+                 qPrintable(shown + QLatin1Char('\n') + run.err));
         QVERIFY2(!run.err.contains(QLatin1String("source was")), qPrintable(run.err));
     }
 }

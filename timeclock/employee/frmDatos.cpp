@@ -13,8 +13,8 @@
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
 #include "ui/DatabaseWindow.h"
-#include "ui/FieldBindings.h"
 #include "ui/DefaultKeys.h"
+#include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 #include "ui/OncePerActivation.h"
 #include "ui/ReadableGreyed.h"
@@ -201,8 +201,9 @@ void frmDatos::registerAttendance()
         m_ui->cmdRegistrar->setEnabled(true);
         const QString what = error.unavailable
             ? QStringLiteral("No se pudo registrar: no hay conexión con la base de datos.")
-            : error.refused ? QStringLiteral("No se pudo registrar: no hay permiso para escribir en la base de datos.")
-                            : QStringLiteral("No se pudo registrar: la base de datos no aceptó la registración.");
+            : error.refused
+            ? QStringLiteral("No se pudo registrar: no hay permiso para escribir en la base de datos.")
+            : QStringLiteral("No se pudo registrar: la base de datos no aceptó la registración.");
         MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!!!"),
                          QStringLiteral("%1\nLa registración no se guardó; inténtelo de nuevo.\n\n%2")
                              .arg(what, error.message()));

@@ -55,7 +55,8 @@ bool isBook(const QString &key)
 // The topics that have no text of their own yet, and show the credits. Books open nothing.
 bool showsCredits(const QString &key)
 {
-    return key == QLatin1String("licencia") || key == QLatin1String("ordenar") || key == QLatin1String("preguntas");
+    return key == QLatin1String("licencia") || key == QLatin1String("ordenar")
+        || key == QLatin1String("preguntas");
 }
 } // namespace
 
@@ -69,9 +70,12 @@ frmAyuda::frmAyuda(QWidget *parent)
     // with the tree hidden again.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_imlContenido.insert(QStringLiteral("archivo"), QIcon(QStringLiteral(":/timeclock/help/archivo.png")));
-    m_imlContenido.insert(QStringLiteral("librocer"), QIcon(QStringLiteral(":/timeclock/help/librocer.png")));
-    m_imlContenido.insert(QStringLiteral("libroab"), QIcon(QStringLiteral(":/timeclock/help/libroab.png")));
+    m_imlContenido.insert(QStringLiteral("archivo"),
+                          QIcon(QStringLiteral(":/timeclock/help/archivo.png")));
+    m_imlContenido.insert(QStringLiteral("librocer"),
+                          QIcon(QStringLiteral(":/timeclock/help/librocer.png")));
+    m_imlContenido.insert(QStringLiteral("libroab"),
+                          QIcon(QStringLiteral(":/timeclock/help/libroab.png")));
 
     // The instruction text sits on the menu colour, like the menus it explains.
     QPalette palette = m_ui->txtDescripcion->palette();

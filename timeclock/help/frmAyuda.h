@@ -30,8 +30,7 @@ public:
 
 private:
     void cmdContenido_Click();
-    void addNode(const QString &parentKey, const QString &key, const QString &text,
-                 const QString &imageKey);
+    void addNode(const QString &parentKey, const QString &key, const QString &text, const QString &imageKey);
     void setNodeImage(QTreeWidgetItem *node, const QString &imageKey);
     void bookExpanded(QTreeWidgetItem *node);
     void bookCollapsed(QTreeWidgetItem *node);

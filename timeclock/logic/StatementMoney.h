@@ -44,6 +44,5 @@ public:
                                           const QLocale &locale = QLocale::system());
 
     // The figures added left to right.
-    static std::optional<Money> sum(const QStringList &figures,
-                                    const QLocale &locale = QLocale::system());
+    static std::optional<Money> sum(const QStringList &figures, const QLocale &locale = QLocale::system());
 };

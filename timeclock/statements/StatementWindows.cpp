@@ -47,12 +47,9 @@ constexpr Statement statement(const char16_t *name)
 }
 
 const Statement statements[] = {
-    statement<frmNomina>(u"frmNomina"),
-    statement<frmPrestaciones>(u"frmPrestaciones"),
-    statement<frmHoras>(u"frmHoras"),
-    statement<frmBonos>(u"frmBonos"),
-    statement<frmSanciones>(u"frmSanciones"),
-    statement<frmHorario>(u"frmHorario"),
+    statement<frmNomina>(u"frmNomina"),       statement<frmPrestaciones>(u"frmPrestaciones"),
+    statement<frmHoras>(u"frmHoras"),         statement<frmBonos>(u"frmBonos"),
+    statement<frmSanciones>(u"frmSanciones"), statement<frmHorario>(u"frmHorario"),
 };
 
 const Statement *byName(const QString &name)

@@ -35,9 +35,9 @@ void frmNomina::alignFigures()
 {
     // Each frame lays out its own rows; one label width puts every figure of the
     // statement in one column.
-    const QList<QLabel *> labels = {m_ui->lblSueldo,    m_ui->lblBonos, m_ui->lblHoras,
-                                    m_ui->lblSeguro,    m_ui->lblCafeteria, m_ui->lblFondo,
-                                    m_ui->lblAfore,     m_ui->lblVales, m_ui->lblImpuestos, m_ui->lblTotal};
+    const QList<QLabel *> labels = {
+        m_ui->lblSueldo, m_ui->lblBonos, m_ui->lblHoras, m_ui->lblSeguro,    m_ui->lblCafeteria,
+        m_ui->lblFondo,  m_ui->lblAfore, m_ui->lblVales, m_ui->lblImpuestos, m_ui->lblTotal};
     int width = 0;
     for (const QLabel *label : labels)
         width = qMax(width, label->sizeHint().width());
@@ -70,8 +70,7 @@ void frmNomina::activationSteps()
     const auto payroll = StatementMoney::payroll({m_ui->txtSueldo->text(), m_ui->Text1->text(),
                                                   m_ui->txtHoras->text(), m_ui->txtVales->text(),
                                                   m_ui->txtAfore->text(), m_ui->txtSeguro->text(),
-                                                  m_ui->txtFondo->text(),
-                                                  m_ui->txtCafeteria->text()});
+                                                  m_ui->txtFondo->text(), m_ui->txtCafeteria->text()});
     if (!payroll) {
         // No tax and no total rather than wrong ones; the stored tax stays as it is.
         m_data2Fields.blank(m_ui->txtImpuestos);

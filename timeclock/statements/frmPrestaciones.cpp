@@ -34,8 +34,8 @@ void frmPrestaciones::activationSteps()
         m_ui->txtTotal->clear();
         return;
     }
-    const auto total = StatementMoney::sum({m_ui->txtSeguro->text(), m_ui->txtCafeteria->text(),
-                                            m_ui->txtCaja->text(), m_ui->txtAfore->text(),
-                                            m_ui->txtVales->text()});
+    const auto total =
+        StatementMoney::sum({m_ui->txtSeguro->text(), m_ui->txtCafeteria->text(),
+                             m_ui->txtCaja->text(), m_ui->txtAfore->text(), m_ui->txtVales->text()});
     m_ui->txtTotal->setText(total ? total->toText() : QString());
 }

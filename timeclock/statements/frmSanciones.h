@@ -18,7 +18,7 @@ public:
     ~frmSanciones() override;
 
 protected:
-    void activationSteps() override {}
+    void activationSteps() override { }
 
 private:
     void accept();
