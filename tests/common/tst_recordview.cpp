@@ -1,4 +1,5 @@
 #include "DatabaseFixture.h"
+#include "LookupRecords.h"
 #include "TestFolders.h"
 #include "store/PendingEdits.h"
 #include "store/RecordView.h"
@@ -67,21 +68,7 @@ private:
 void TestRecordView::init()
 {
     m_db = std::make_unique<DatabaseFixture>();
-    const QString noPassword; // these records never sign in
-    m_db->addEmployee(QStringLiteral("A001"), QStringLiteral("José Pérez"), noPassword,
-                      {{QStringLiteral("Puesto"), QStringLiteral("Cajero")}});
-    m_db->addEmployee(QStringLiteral("A001"), QStringLiteral("Segundo con el mismo número"), noPassword);
-    m_db->addEmployee(QStringLiteral("ÑU01"), QStringLiteral("Ñandú Éxito"), noPassword);
-    m_db->addEmployee(QStringLiteral("Q\"1'"), QStringLiteral("O'Brien \"El Toro\""), noPassword);
-    m_db->addEmployee(QStringLiteral("50%"), QStringLiteral("100_por*ciento"), noPassword);
-    m_db->addEmployee(QStringLiteral("[x]"), QStringLiteral("Corchete"), noPassword);
-    m_db->addEmployee(QStringLiteral(" B02 "), QStringLiteral("Blancos"), noPassword);
-    m_db->addEmployee(QStringLiteral(""), QStringLiteral("Número vacío"), noPassword);
-    m_db->addEmployee(QStringLiteral("S1"), QStringLiteral("Strauß"), noPassword);
-    m_db->addRecord(Schema::datos(), {{QStringLiteral("Nombre"), QStringLiteral("Sin número")}});
-    m_db->addRecord(Schema::datos(),
-                    {{QStringLiteral("NumCon"), QStringLiteral("P1")},
-                     {QStringLiteral("Puesto"), QStringLiteral("")}});
+    addLookupRecords(*m_db);
     StoreError error;
     m_store = Store::open(m_db->path(), &error);
     QVERIFY2(m_store, qPrintable(error.message()));
@@ -95,12 +82,7 @@ void TestRecordView::cleanup()
 
 QString TestRecordView::nombreOf(const QString &numCon)
 {
-    // A second connection, as the other program would read the file.
-    StoreError error;
-    auto other = Store::open(m_db->path(), &error);
-    const auto record = other->findFirst(Schema::datos(), QStringLiteral("NumCon"), numCon, &error);
-    return record && record->isValid() ? record->values.value(QStringLiteral("Puesto")).toString()
-                                       : QStringLiteral("<none>");
+    return storedPuesto(m_db->path(), numCon);
 }
 
 void TestRecordView::findFirst_data()

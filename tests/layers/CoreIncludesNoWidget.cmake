@@ -2,14 +2,8 @@
 # Fails when a file of the core's folders includes or declares a widget class or
 # reaches up into ui/: the core is what tikora-db and the fuzzers link alone.
 get_filename_component(COMMON "${COMMON}" ABSOLUTE)
-# Every folder of common/ but ui/ is the core's, as common/CMakeLists.txt builds it.
-file(GLOB children LIST_DIRECTORIES true RELATIVE ${COMMON} ${COMMON}/*)
-set(core_folders)
-foreach(child ${children})
-    if(IS_DIRECTORY ${COMMON}/${child} AND NOT child STREQUAL "ui")
-        list(APPEND core_folders ${child})
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CoreFolders.cmake)
+tikora_core_folders(core_folders ${COMMON})
 set(widget_classes QWidget QLineEdit QMessageBox QApplication QtWidgets QDialog QMainWindow QAbstractButton
     QPushButton QLabel)
 string(JOIN "|" classes ${widget_classes})
