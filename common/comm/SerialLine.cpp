@@ -1,5 +1,6 @@
 #include "SerialLine.h"
 
+#include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
 #include "text/Windows1252.h"
 
@@ -94,6 +95,12 @@ SerialLine::SerialLine(std::unique_ptr<SilenceFramer::Timer> timer, QObject *par
     // again, or is plugged in after the program started.
     m_retry->setInterval(retryInterval);
     connect(m_retry, &QTimer::timeout, this, &SerialLine::retry);
+    // The timer runs on real time; a test that moves the clock past the next try
+    // sees it made at once.
+    connect(Clock::instance(), &Clock::moved, this, [this] {
+        if (m_retry->isActive() && Clock::steadyMs() >= m_nextTryMs)
+            retry();
+    });
     connect(m_framer, &SilenceFramer::messageReady, this,
             [this](const QByteArray &message) { Q_EMIT received(Windows1252::toText(message)); });
 }
@@ -112,7 +119,7 @@ bool SerialLine::open()
     QString reason;
     if (!openDevice(&reason)) {
         m_status = cannotOpenMessage(m_device, reason);
-        m_retry->start();
+        startRetries();
         return false;
     }
     return true;
@@ -141,10 +148,18 @@ bool SerialLine::openDevice(QString *reason)
 void SerialLine::retry()
 {
     // The reason the window shows stays that of the first failure.
-    if (!openDevice(nullptr))
+    if (!openDevice(nullptr)) {
+        startRetries();
         return;
+    }
     m_retry->stop();
     Q_EMIT reopened();
+}
+
+void SerialLine::startRetries()
+{
+    m_nextTryMs = Clock::steadyMs() + retryInterval.count();
+    m_retry->start();
 }
 
 void SerialLine::close()
@@ -175,7 +190,7 @@ void SerialLine::portError(QSerialPort::SerialPortError error)
         // The device is gone (an adapter unplugged, the other end of a
         // pseudo-terminal closed): its notifier would fire without end.
         closePort();
-        m_retry->start();
+        startRetries();
         m_status = QStringLiteral("Se perdió la conexión con el puerto serie %1: el dispositivo "
                                   "se desconectó o dejó de responder")
                        .arg(m_device);

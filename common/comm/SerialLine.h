@@ -87,10 +87,12 @@ private:
     bool openDevice(QString *reason);
     void closePort();
     void retry();
+    void startRetries();
     void portError(QSerialPort::SerialPortError error);
 
     SilenceFramer *m_framer = nullptr;
     QTimer *m_retry = nullptr;
+    qint64 m_nextTryMs = 0; // on Clock::steadyMs()
     QSerialPort *m_port = nullptr;
     QString m_device;
     QString m_status;

@@ -2,6 +2,7 @@
 #include "PseudoTerminal.h"
 #include "TestFolders.h"
 #include "comm/SerialLine.h"
+#include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
 
 #include <QFile>
@@ -307,7 +308,8 @@ void TestSerialLine::lineComesBackWithItsDevice()
     const QString reason = line.statusText();
 
     // While the device is away the tries fail quietly, and the reason stays.
-    QTest::qWait(int(2 * SerialLine::retryInterval.count() + 200));
+    Clock::advance(SerialLine::retryInterval);
+    Clock::advance(SerialLine::retryInterval);
     QCOMPARE(reopened.count(), 0);
     QCOMPARE(lost.count(), openAtFirst ? 1 : 0);
     QVERIFY(!line.isOpen());
@@ -316,7 +318,8 @@ void TestSerialLine::lineComesBackWithItsDevice()
     PseudoTerminal second;
     QVERIFY(second.isOpen());
     QVERIFY(device.pointAt(second.slavePath()));
-    QTRY_COMPARE_WITH_TIMEOUT(reopened.count(), 1, int(3 * SerialLine::retryInterval.count()));
+    Clock::advance(SerialLine::retryInterval);
+    QCOMPARE(reopened.count(), 1);
     QVERIFY(line.isOpen());
     QVERIFY(line.statusText().isEmpty());
     QVERIFY(second.write("Ana"));
@@ -336,7 +339,8 @@ void TestSerialLine::closedLineTriesNoMore()
     line.close(); // its window is closed
     PseudoTerminal pty;
     QVERIFY(device.pointAt(pty.slavePath()));
-    QTest::qWait(int(2 * SerialLine::retryInterval.count() + 200));
+    Clock::advance(SerialLine::retryInterval);
+    Clock::advance(SerialLine::retryInterval);
     QCOMPARE(reopened.count(), 0);
     QVERIFY(!line.isOpen());
 }
