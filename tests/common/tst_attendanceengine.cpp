@@ -14,6 +14,8 @@ class TestAttendanceEngine : public QObject
 private Q_SLOTS:
     void days_data();
     void days();
+    void toleranceOfTheRequest_data();
+    void toleranceOfTheRequest();
     void totals();
     void unknownNumbersKeepEveryRegistration();
 };
@@ -210,6 +212,12 @@ void TestAttendanceEngine::days_data()
                          at("Ab1", Kind::Exit, "2026-12-21T16:00")}
         << monday << monday << thursday << c
         << QStringList{"AB1|Ana|2026-12-21|08:30|16:00|450|30|0|0|Retardo"};
+    QTest::newRow("a second entry and exit of the day")
+        << dayShift
+        << Registrations{at("ab1", Kind::Entry, "2026-12-21T08:30"), in("2026-12-21T08:05"),
+                         out("2026-12-21T16:00"), at("aB1", Kind::Exit, "2026-12-21T12:00")}
+        << monday << monday << thursday << c
+        << QStringList{"AB1|Ana|2026-12-21|08:05|16:00|475|0|0|0|"};
     QTest::newRow("unknown control number")
         << dayShift << Registrations{at("ZZ9", Kind::Entry, "2026-12-21T08:00")} << monday << monday
         << thursday << c
@@ -260,6 +268,32 @@ void TestAttendanceEngine::days()
     request.timeZone = madrid;
     request.locale = QLocale(locale);
     QCOMPARE(renderAll(AttendanceEngine::compute(request).rows), expected);
+}
+
+void TestAttendanceEngine::toleranceOfTheRequest_data()
+{
+    QTest::addColumn<int>("tolerance");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none") << 0 << "AB1|Ana|2026-12-21|08:01|16:01|480|1|0|1|Retardo";
+    QTest::newRow("ten") << 10 << "AB1|Ana|2026-12-21|08:01|16:01|480|0|0|0|";
+}
+
+void TestAttendanceEngine::toleranceOfTheRequest()
+{
+    QFETCH(int, tolerance);
+    QFETCH(QString, expected);
+
+    AttendanceRequest request;
+    request.employees = {employee(dayShift)};
+    request.registrations = {in("2026-12-21T08:01"), out("2026-12-21T16:01")};
+    request.from = request.to = QDate(2026, 12, 21);
+    request.today = QDate(2026, 12, 24);
+    request.toleranceMinutes = tolerance;
+    request.timeZone = madrid;
+    const AttendanceReport report = AttendanceEngine::compute(request);
+    QCOMPARE(report.rows.size(), 1);
+    QCOMPARE(render(report.rows.at(0)), expected);
 }
 
 void TestAttendanceEngine::totals()
