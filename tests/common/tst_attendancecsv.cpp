@@ -76,7 +76,7 @@ void TestAttendanceCsv::bytes_data()
                   "AB1,\"Peña, \"\"Ana\"\"\",2026-12-26,Sábado,08:00,18:05,10:05,0,0,65,\r\n")
                   .toUtf8();
     QTest::newRow("decimal comma: semicolons") << QStringLiteral("es_ES")
-                                   << bom
+                                               << bom
             + QStringLiteral(
                   "Número de control;Nombre;Fecha;Día;Entrada;Salida;Horas trabajadas;Minutos de "
                   "retardo;Minutos de salida anticipada;Minutos extra;Observaciones\r\n"
