@@ -337,20 +337,33 @@ void TestRecordView::registrationUniqueness_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("numCon");
     QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("day");
     QTest::addColumn<bool>("stored");
 
     const QString entradas = Schema::registroEntradas();
     const QString salidas = Schema::registroSalidas();
     QTest::newRow("second entry same day") << entradas << "A001"
-                                           << "22/12/26" << false;
+                                           << "22/12/26"
+                                           << "2026-12-22" << false;
     QTest::newRow("same day, other letter case") << entradas << "a001"
-                                                 << "22/12/26" << false;
+                                                 << "22/12/26"
+                                                 << "2026-12-22" << false;
+    // The day decides, not the date as the regional format showed it.
+    QTest::newRow("same day shown in another format") << entradas << "A001"
+                                                      << "22 Dec 2026"
+                                                      << "2026-12-22" << false;
+    QTest::newRow("another day shown alike") << entradas << "A001"
+                                             << "22/12/26"
+                                             << "2026-12-23" << true;
     QTest::newRow("exit of that day") << salidas << "A001"
-                                      << "22/12/26" << true;
+                                      << "22/12/26"
+                                      << "2026-12-22" << true;
     QTest::newRow("entry another day") << entradas << "A001"
-                                       << "23/12/26" << true;
+                                       << "23/12/26"
+                                       << "2026-12-23" << true;
     QTest::newRow("another employee") << entradas << "ÑU01"
-                                      << "22/12/26" << true;
+                                      << "22/12/26"
+                                      << "2026-12-22" << true;
 }
 
 void TestRecordView::registrationUniqueness()
@@ -358,12 +371,14 @@ void TestRecordView::registrationUniqueness()
     QFETCH(QString, table);
     QFETCH(QString, numCon);
     QFETCH(QString, fecha);
+    QFETCH(QString, day);
     QFETCH(bool, stored);
 
     m_db->addRecord(Schema::registroEntradas(),
                     {{QStringLiteral("NumCon"), QStringLiteral("A001")},
                      {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
-                     {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")}});
+                     {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")},
+                     {QStringLiteral("Día"), QStringLiteral("2026-12-22")}});
     const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                   : QStringLiteral("HoraSalida");
     RecordView view(table, RecordView::Access::ReadWrite);
@@ -371,6 +386,7 @@ void TestRecordView::registrationUniqueness()
     view.AddNew();
     QVERIFY(view.setField(QStringLiteral("NumCon"), numCon));
     QVERIFY(view.setField(QStringLiteral("Fecha"), fecha));
+    QVERIFY(view.setField(QStringLiteral("Día"), QDate::fromString(day, Qt::ISODate)));
     QVERIFY(view.setField(timeField, QStringLiteral("9:15:00")));
     const qint64 before = m_db->count(table);
     QCOMPARE(view.Update(), stored);
@@ -414,18 +430,21 @@ void TestRecordView::failedUpdateStaysPendingUntilNextAddNew()
 {
     m_db->addRecord(Schema::registroEntradas(),
                     {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                     {QStringLiteral("Fecha"), QStringLiteral("1/1/27")}});
+                     {QStringLiteral("Fecha"), QStringLiteral("1/1/27")},
+                     {QStringLiteral("Día"), QStringLiteral("2027-01-01")}});
     RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
     QVERIFY(view.open(m_store.get()));
     view.AddNew();
     QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("1/1/27")));
+    QVERIFY(view.setField(QStringLiteral("Día"), QDate(2027, 1, 1)));
     QVERIFY(!view.Update());
     QVERIFY(!view.Update()); // still pending, still refused
 
     view.AddNew(); // drops it
     QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("2/1/27")));
+    QVERIFY(view.setField(QStringLiteral("Día"), QDate(2027, 1, 2)));
     QVERIFY(view.Update());
     QCOMPARE(m_db->count(Schema::registroEntradas()), qint64(2));
 }

@@ -383,7 +383,8 @@ void TestStore::writesOfOneShapeFollowWhatHappensBetween()
     Store &store = db.store();
     const auto entry = [](const QString &numCon) {
         return QHash<QString, QVariant>{{QStringLiteral("NumCon"), numCon},
-                                        {QStringLiteral("Fecha"), QStringLiteral("2026-12-01")}};
+                                        {QStringLiteral("Fecha"), QStringLiteral("2026-12-01")},
+                                        {QStringLiteral("Día"), QStringLiteral("2026-12-01")}};
     };
     StoreError error;
     QVERIFY2(store.insert(Schema::registroEntradas(), entry(QStringLiteral("A1")), &error),

@@ -17,11 +17,14 @@
 
 namespace {
 
+// The shown date as dd/MM/yy, and the day the unique index holds beside it.
 QHash<QString, QVariant> entry(const QString &numCon, const QString &fecha)
 {
     return {{QStringLiteral("NumCon"), numCon},
             {QStringLiteral("Fecha"), fecha},
-            {QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")}};
+            {QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")},
+            {QStringLiteral("Día"),
+             QDate::fromString(fecha, QStringLiteral("dd/MM/yy")).addYears(100).toString(Qt::ISODate)}};
 }
 
 bool opens()
@@ -158,11 +161,11 @@ void TestCheckTool::repairRefusesWhileRecordsCollide()
     const ToolRun run = runTool({QStringLiteral("check"), QStringLiteral("--repair")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("no se reparó nada")), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("en la tabla tbRegistroEntradas, NumCon «E001» y Fecha «24/12/26» "
+    QVERIFY2(run.err.contains(QStringLiteral("en la tabla tbRegistroEntradas, NumCon «E001» y Día «2026-12-24» "
                                              "están en 2 registros (filas 1, 3)")),
              qPrintable(run.err));
     QVERIFY2(!run.err.contains(QStringLiteral("E002")) && !run.err.contains(QStringLiteral("E003"))
-                 && !run.err.contains(QStringLiteral("25/12/26")),
+                 && !run.err.contains(QStringLiteral("2026-12-25")),
              qPrintable(run.err));
     QVERIFY2(!run.out.contains(QStringLiteral("Reparado")), qPrintable(run.out));
 
