@@ -1,5 +1,7 @@
 #include "DatabaseFixture.h"
+#include "EffectiveUser.h"
 #include "SchemaVersion1.h"
+#include "SharedDatabaseFolder.h"
 #include "TestBackend.h"
 #include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
@@ -13,7 +15,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include <functional>
+#include <memory>
 
 namespace {
 
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void upgradeKeepsEveryRecord_data();
     void upgradeKeepsEveryRecord();
     void failedUpgradeLeavesTheDatabaseAsItWas();
+    void readOnlyFileWaitsForOneThatMayWrite();
     void newerDatabaseStaysRefused();
 
 private:
@@ -275,6 +278,44 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas()
     QVERIFY(!exec(QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\") VALUES ('E001', "
                                  "'23/12/26')"))
                  .isEmpty());
+}
+
+// A user who may only read the file cannot upgrade it: the program says why and
+// changes nothing, and the first one given the permission upgrades it.
+void TestSchemaUpgrade::readOnlyFileWaitsForOneThatMayWrite()
+{
+    if (TestBackend::isPostgres())
+        QSKIP("file permissions are the SQLite file's");
+    if (!EffectiveUser::available())
+        QSKIP("root writes whatever the permissions; the test acts as nobody and needs root for it");
+    makeVersion1();
+    const TableDump before = dump();
+    raw().close();
+    QSqlDatabase::removeDatabase(rawConnection);
+
+    SharedDatabaseFolder shared(0640);
+    auto user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
+    StoreError error;
+    QVERIFY(!Store::open(EmployeeDatabase::location(), &error));
+    QVERIFY2(error.reason.contains(
+                 QStringLiteral("no se pudo actualizar la base de datos de la versión 1 a la 2")),
+             qPrintable(error.reason));
+    QVERIFY2(error.reason.contains(EmployeeDatabase::path()), qPrintable(error.reason));
+    QVERIFY(error.refused);
+    user.reset();
+    QCOMPARE(rawVersion(), 1);
+    QCOMPARE(dump(), before);
+    raw().close();
+    QSqlDatabase::removeDatabase(rawConnection);
+
+    shared.setMainMode(0660);
+    user = std::make_unique<EffectiveUser>(std::vector<gid_t>{SharedDatabaseFolder::group()});
+    auto store = Store::open(EmployeeDatabase::location(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    QCOMPARE(store->schemaVersion(&error), Schema::version);
+    store.reset();
+    user.reset();
+    QCOMPARE(dump(), before);
 }
 
 void TestSchemaUpgrade::newerDatabaseStaysRefused()
