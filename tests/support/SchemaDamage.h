@@ -55,6 +55,11 @@ inline QList<SchemaDamage> schemaDamages()
                             {QStringLiteral("ALTER TABLE \"tbNomina\" DROP COLUMN \"Impuestos\"")},
                             QStringLiteral("falta la columna Impuestos de la tabla tbNomina"),
                             false};
+    // A registration's moment is what reads back; without it the day's rule has nothing to stand on.
+    damages << SchemaDamage{QStringLiteral("the moment column missing"),
+                            {QStringLiteral("ALTER TABLE \"tbRegistroEntradas\" DROP COLUMN \"Momento\"")},
+                            QStringLiteral("falta la columna Momento de la tabla tbRegistroEntradas"),
+                            false};
     damages << SchemaDamage{QStringLiteral("a table missing"),
                             {QStringLiteral("DROP TABLE \"tbHorasExtras/Sanciones\"")},
                             QStringLiteral("falta la tabla tbHorasExtras/Sanciones"),
