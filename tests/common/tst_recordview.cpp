@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void addNewConvertsPerKind();
     void setFieldRefusesTextTheKindCannotTake_data();
     void setFieldRefusesTextTheKindCannotTake();
+    void momentFieldsHoldIsoText_data();
+    void momentFieldsHoldIsoText();
     void registrationUniqueness_data();
     void registrationUniqueness();
     void otherRefusalsAreNoDuplicate();
@@ -330,6 +333,58 @@ void TestRecordView::setFieldRefusesTextTheKindCannotTake()
     QCOMPARE(view.lastError().table, table);
     QCOMPARE(view.lastError().field, field);
     QVERIFY(!view.lastError().reason.isEmpty());
+}
+
+// A registration's moment and day are stored as ISO 8601 text, the same under any
+// regional format; the offset from UTC stays with the local time. What the
+// regional format shows is no moment and is refused.
+void TestRecordView::momentFieldsHoldIsoText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("given");
+    QTest::addColumn<QString>("stored"); // empty when refused
+    const QDate day(2026, 12, 24);
+    const QTime time(8, 2, 11);
+    QTest::newRow("local time west of UTC")
+        << "Momento"
+        << QVariant(QDateTime(day, time, QTimeZone(QByteArrayLiteral("America/Mexico_City"))))
+        << "2026-12-24T08:02:11-06:00";
+    QTest::newRow("UTC") << "Momento" << QVariant(QDateTime(day, time, QTimeZone::utc()))
+                         << "2026-12-24T08:02:11+00:00";
+    QTest::newRow("ISO text as stored")
+        << "Momento" << QVariant(QStringLiteral("2026-12-24T08:02:11-06:00"))
+        << "2026-12-24T08:02:11-06:00";
+    QTest::newRow("a day") << "Día" << QVariant(day) << "2026-12-24";
+    QTest::newRow("a day as ISO text") << "Día" << QVariant(QStringLiteral("2026-12-24")) << "2026-12-24";
+    QTest::newRow("a shown date") << "Día" << QVariant(QStringLiteral("24/12/26")) << QString();
+    QTest::newRow("a shown moment")
+        << "Momento" << QVariant(QStringLiteral("24 Dec 2026 08:02:11")) << QString();
+    QTest::newRow("a time of day alone") << "Momento" << QVariant(time) << QString();
+}
+
+void TestRecordView::momentFieldsHoldIsoText()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, given);
+    QFETCH(QString, stored);
+    RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    if (stored.isEmpty()) {
+        QVERIFY(!view.setField(field, given));
+        QCOMPARE(view.lastError().field, field);
+        return;
+    }
+    QVERIFY2(view.setField(field, given), qPrintable(view.lastError().message()));
+    QVERIFY2(view.Update(), qPrintable(view.lastError().message()));
+    QSqlQuery query(m_store->connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT \"%1\" FROM \"tbRegistroEntradas\"").arg(field)));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), stored);
+    query.finish();
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")) && !view.NoMatch());
+    QCOMPARE(view.Fields(field), stored);
 }
 
 void TestRecordView::registrationUniqueness_data()
