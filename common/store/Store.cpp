@@ -210,8 +210,19 @@ bool Store::checkSchema(bool verifyShape, StoreError *error)
                                                  .arg(Schema::version)));
         return false;
     }
-    if (version < Schema::version && !upgrade(version, error))
-        return false;
+    if (version < Schema::version) {
+        // Someone else's database that only carries an older number of ours is
+        // refused as it is, never upgraded.
+        const auto found = SchemaCheck(*m_dialect).differences(connection(), error);
+        if (!found)
+            return false;
+        if (!found->isEmpty() && found->first().notOurs) {
+            StoreSql::setError(error, StoreSql::failure(QString(), found->first().text));
+            return false;
+        }
+        if (!upgrade(version, error))
+            return false;
+    }
     // What the programs rely on is checked after that, against this version's schema:
     // a dropped unique index would otherwise let a second entry of the day in silently.
     return !verifyShape || SchemaCheck(*m_dialect).verify(connection(), error);
