@@ -128,13 +128,9 @@ QString TestSchemaUpgrade::scalar(const QString &sql)
 
 void TestSchemaUpgrade::makeVersion1(const QStringList &more)
 {
-    QDir().mkpath(QFileInfo(EmployeeDatabase::path()).absolutePath());
-    for (const QString &statement :
-         schemaVersion1Statements(TestBackend::isPostgres()) + version1Records + more) {
-        const QString failure = exec(statement);
-        if (!failure.isEmpty())
-            qFatal("%s", qPrintable(failure));
-    }
+    const QString failure = createVersion1Database(version1Records + more);
+    if (!failure.isEmpty())
+        qFatal("%s", qPrintable(failure));
 }
 
 int TestSchemaUpgrade::rawVersion()

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "TestBackend.h"
+#include "store/EmployeeDatabase.h"
+#include "store/TextCollation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 // The schema of version 1 as that version created it, statement for statement,
@@ -43,4 +51,40 @@ inline QStringList schemaVersion1Statements(bool postgres)
         QStringLiteral("CREATE UNIQUE INDEX \"tbRegistroSalidas.unique\" ON \"tbRegistroSalidas\" (\"NumCon\" COLLATE tikora_nocase, \"Fecha\" COLLATE tikora_nocase)"),
         QStringLiteral("PRAGMA user_version = 1"),
     };
+}
+
+// A version-1 database at the programs' location, on this run's backend, with the
+// records and whatever else the statements given add. Empty, or why it failed.
+inline QString createVersion1Database(const QStringList &more)
+{
+    const QString name = QStringLiteral("tikora-test-version-1");
+    QString failure;
+    {
+        QSqlDatabase db;
+        if (TestBackend::isPostgres()) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(TestBackend::socketFolder());
+            db.setUserName(QStringLiteral("postgres"));
+            db.setDatabaseName(TestBackend::databaseName());
+        } else {
+            QDir().mkpath(QFileInfo(EmployeeDatabase::path()).absolutePath());
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(EmployeeDatabase::path());
+        }
+        if (!db.open())
+            failure = db.lastError().text();
+        else if (!TestBackend::isPostgres() && !TextCollation::registerOn(db))
+            failure = QStringLiteral("cannot register the collation");
+        QSqlQuery query(db);
+        for (const QString &statement : schemaVersion1Statements(TestBackend::isPostgres()) + more) {
+            if (!failure.isEmpty())
+                break;
+            if (!query.exec(statement))
+                failure = statement + QStringLiteral(": ") + query.lastError().text();
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
 }

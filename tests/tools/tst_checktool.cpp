@@ -5,6 +5,7 @@
 
 #include "DatabaseFixture.h"
 #include "SchemaDamage.h"
+#include "SchemaVersion1.h"
 #include "TestBackend.h"
 #include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void reportsAndRepairsEachDamage_data();
     void reportsAndRepairsEachDamage();
     void foreignDatabaseWithOurVersionIsNotOurs();
+    void olderDatabaseIsUpgradedThenChecked();
     void repairRefusesWhileRecordsCollide();
     void repairedUniqueIndexRefusesASecondEntryAgain();
     void whatIsThereBesidesIsReportedAndLeftAlone();
@@ -135,6 +137,25 @@ void TestCheckTool::foreignDatabaseWithOurVersionIsNotOurs()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
     }
+}
+
+// The tool is one of the programs: the first of them to open a database of an
+// earlier version upgrades it, and then finds nothing to report.
+void TestCheckTool::olderDatabaseIsUpgradedThenChecked()
+{
+    DatabaseFixture::removeFiles();
+    const QString failure = createVersion1Database({QStringLiteral(
+        "INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\") VALUES ('E001', '24/12/26')")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const ToolRun run = runTool({QStringLiteral("check")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.endsWith(QStringLiteral(":\nok\n")), qPrintable(run.out));
+
+    StoreError error;
+    auto store = Store::open(EmployeeDatabase::location(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    QCOMPARE(store->schemaVersion(&error), Schema::version);
+    QCOMPARE(store->count(Schema::registroEntradas(), &error), qint64(1));
 }
 
 // A unique index over records that already break its rule cannot be built; the
