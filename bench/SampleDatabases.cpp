@@ -168,17 +168,23 @@ QString SampleDatabases::registrationDate(qint64 n)
     return QDate(2000, 1, 1).addDays(n / 1000).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+QString SampleDatabases::registrationDay(qint64 n)
+{
+    return QDate(2000, 1, 1).addDays(n / 1000).toString(Qt::ISODate);
+}
+
 void SampleDatabases::createRegistrations(const QString &path, int count)
 {
     createEmpty(path);
     RawDatabase db(path);
     prepareForBulk(db);
     RawDatabase::Statement insert(
-        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada) VALUES (?, ?, ?)"));
+        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada, \"Día\") VALUES (?, ?, ?, ?)"));
     for (int n = 0; n < count; ++n) {
         insert.bind(1, registrationNumCon(n));
         insert.bind(2, registrationDate(n));
         insert.bind(3, QStringLiteral("08:%1:00").arg(n % 60, 2, 10, QLatin1Char('0')));
+        insert.bind(4, registrationDay(n));
         insert.step();
         insert.reset();
     }

@@ -30,6 +30,7 @@ public:
     // registration never repeats one.
     static QString registrationNumCon(qint64 n);
     static QString registrationDate(qint64 n);
+    static QString registrationDay(qint64 n); // the same date as the unique index holds it
 
     static void removeFiles(const QString &path);
 };

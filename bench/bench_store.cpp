@@ -153,13 +153,14 @@ void registrations(benchmark::State &state, int size)
     db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     db.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     RawDatabase::Statement insert(
-        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada) VALUES (?, ?, ?)"));
+        db, QStringLiteral("INSERT INTO tbRegistroEntradas (NumCon, Fecha, HoraEntrada, \"Día\") VALUES (?, ?, ?, ?)"));
 
     const auto registerRaw = [&] {
         const qint64 n = file.next++;
         insert.bind(1, SampleDatabases::registrationNumCon(n));
         insert.bind(2, SampleDatabases::registrationDate(n));
         insert.bind(3, QStringLiteral("08:00:00"));
+        insert.bind(4, SampleDatabases::registrationDay(n));
         insert.step();
         insert.reset();
         return true;
@@ -170,6 +171,7 @@ void registrations(benchmark::State &state, int size)
         return view.setField(QStringLiteral("NumCon"), SampleDatabases::registrationNumCon(n))
             && view.setField(QStringLiteral("Fecha"), SampleDatabases::registrationDate(n))
             && view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00"))
+            && view.setField(QStringLiteral("Día"), SampleDatabases::registrationDay(n))
             && view.Update();
     };
     const auto timed = [](const auto &work, double *seconds) {

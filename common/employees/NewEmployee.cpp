@@ -162,6 +162,8 @@ QString NewEmployee::expected(const QString &table, const QString &field)
         return QStringLiteral("un número");
     case FieldKind::Amount:
         return QStringLiteral("una cantidad");
+    case FieldKind::Moment:
+        return QStringLiteral("una fecha");
     case FieldKind::Text:
         break;
     }

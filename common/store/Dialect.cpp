@@ -4,6 +4,7 @@
 #include "PostgresDialect.h"
 #include "Schema.h"
 #include "SqliteDialect.h"
+#include "StoreSql.h"
 
 #include <QSqlQuery>
 
@@ -38,4 +39,34 @@ bool Dialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVar
     // other program has written since.
     query.finish();
     return true;
+}
+
+QStringList Dialect::upgradeStatements(int fromVersion) const
+{
+    const SchemaShape shape = expectedShape();
+    QStringList statements;
+    if (fromVersion < 2) {
+        // The registrations get their moment and day; records from before keep no
+        // value in them, since their shown texts cannot be read back with certainty.
+        // The day then takes the shown date's place in the unique index.
+        for (const QString &name : {Schema::registroEntradas(), Schema::registroSalidas()}) {
+            const TableShape *table = shape.table(name);
+            for (const QString &column : {QStringLiteral("Momento"), QStringLiteral("Día")}) {
+                for (const ColumnShape &shown : table->columns) {
+                    if (shown.name == column)
+                        statements
+                            << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                   .arg(StoreSql::quoted(name), StoreSql::quoted(column), shown.type);
+                }
+            }
+            const QString unique = name + QStringLiteral(".unique");
+            statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(StoreSql::quoted(unique));
+            for (const IndexShape &index : shape.indexes) {
+                if (index.name == unique)
+                    statements << index.createSql;
+            }
+        }
+    }
+    statements << versionStatement(Schema::version);
+    return statements;
 }

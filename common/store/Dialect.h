@@ -41,6 +41,11 @@ public:
     virtual bool checkEmpty(const QSqlDatabase &db, StoreError *error) const = 0;
 
     virtual QStringList schemaStatements() const = 0;
+    // What brings a database of the given older version to this version's schema,
+    // in one transaction; its records and their values stay as they were.
+    QStringList upgradeStatements(int fromVersion) const;
+    // What records the schema version in the database.
+    virtual QString versionStatement(int version) const = 0;
     // 0 when the database is not one of ours, -1 on failure.
     virtual int schemaVersion(const QSqlDatabase &db, StoreError *error) const = 0;
     virtual QString integrityCheck(const QSqlDatabase &db, StoreError *error) const = 0;

@@ -27,7 +27,41 @@ std::optional<QVariant> timeFromText(const QString &text, QString *reason, const
     return std::nullopt;
 }
 
+// A moment keeps its offset from UTC, so that it names one instant even when the
+// machine's time zone changes, and a span across a daylight-saving change is
+// the time that really passed.
+std::optional<QVariant> momentFromValue(const QVariant &value, QString *reason)
+{
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.isNull()))
+        return QVariant(); // no value: records from before moments were kept
+    if (value.typeId() == QMetaType::QDateTime && value.toDateTime().isValid())
+        return QVariant(FieldConversion::momentText(value.toDateTime()));
+    if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+        return QVariant(value.toDate().toString(Qt::ISODate));
+    if (value.typeId() == QMetaType::QString) {
+        // Only what was already written in stored form, as a copy between databases gives it.
+        const QString text = value.toString();
+        if (QDate::fromString(text, Qt::ISODate).isValid()
+            || QDateTime::fromString(text, Qt::ISODate).isValid())
+            return QVariant(text);
+        *reason = QStringLiteral("«%1» no es una fecha ISO 8601").arg(text);
+        return std::nullopt;
+    }
+    *reason = QStringLiteral("valor de tipo no admitido");
+    return std::nullopt;
+}
+
 } // namespace
+
+QString FieldConversion::momentText(const QDateTime &moment)
+{
+    const int offset = moment.offsetFromUtc() / 60;
+    const QChar sign = offset < 0 ? u'-' : u'+';
+    return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + sign
+        + QStringLiteral("%1:%2")
+              .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+              .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
 
 std::optional<QVariant> FieldConversion::toStorage(FieldKind kind, const QVariant &value,
                                                    QString *reason, const QLocale &locale)
@@ -74,6 +108,8 @@ std::optional<QVariant> FieldConversion::toStorage(FieldKind kind, const QVarian
             return std::nullopt;
         }
         break;
+    case FieldKind::Moment:
+        return momentFromValue(value, reason);
     }
     *reason = QStringLiteral("valor de tipo no admitido");
     return std::nullopt;
@@ -99,6 +135,8 @@ QString FieldConversion::toText(FieldKind kind, const QVariant &stored, const QL
         return stored.isNull() ? QString() : RegionalFormat::formatNumber(stored.toDouble(), locale);
     case FieldKind::Amount:
         return Money::fromUnits(stored.isNull() ? 0 : stored.toLongLong()).toText(locale);
+    case FieldKind::Moment:
+        return stored.isNull() ? QString() : stored.toString();
     }
     return QString();
 }

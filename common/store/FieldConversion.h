@@ -2,6 +2,7 @@
 
 #include "FieldKind.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QVariant>
@@ -11,7 +12,7 @@
 // Between what callers give and read (texts in the regional format, or QTime,
 // QDateTime and double values) and what the store keeps for each kind: QString
 // for text, ISO 8601 text for time, double for number, qint64 ten-thousandths
-// for amount. A null QVariant is a field with no value.
+// for amount, ISO 8601 text for moment. A null QVariant is a field with no value.
 class FieldConversion
 {
 public:
@@ -21,4 +22,6 @@ public:
     // What the field reads as.
     static QString toText(FieldKind kind, const QVariant &stored,
                           const QLocale &locale = QLocale::system());
+    // The local date and time with its offset from UTC, "2026-12-24T08:02:11-06:00".
+    static QString momentText(const QDateTime &moment);
 };

@@ -7,4 +7,7 @@ enum class FieldKind {
     Time,   // a time of day, with or without a date
     Number, // a double
     Amount, // exact money, ten-thousandths in a signed 64-bit integer
+    // A date, or a date and time with its UTC offset, as ISO 8601 text: it reads
+    // back the same whatever the machine's regional formats are now.
+    Moment,
 };

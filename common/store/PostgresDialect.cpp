@@ -13,6 +13,7 @@ QString columnType(FieldKind kind)
     switch (kind) {
     case FieldKind::Text:
     case FieldKind::Time:
+    case FieldKind::Moment:
         return QStringLiteral("text");
     case FieldKind::Number:
         return QStringLiteral("double precision");
@@ -199,8 +200,10 @@ SchemaShape PostgresDialect::expectedShape() const
         if (!table.uniqueTogether.isEmpty()) {
             const QString name = table.name + QStringLiteral(".unique");
             QStringList keys;
+            // A moment compares as the ISO text it is; only texts ignore letter case.
             for (const QString &field : table.uniqueTogether)
-                keys << folded(quoted(field));
+                keys << (table.field(field)->kind == FieldKind::Text ? folded(quoted(field))
+                                                                     : quoted(field));
             shape.indexes << IndexShape{
                 table.name,
                 name,
@@ -335,7 +338,9 @@ QString PostgresDialect::collisionsSql(const TableDef &table, const QStringList 
     QStringList present;
     for (const QString &field : fields) {
         values << QStringLiteral("(array_agg(%1 ORDER BY %2))[1]").arg(StoreSql::quoted(field), order);
-        groups << folded(StoreSql::quoted(field));
+        const FieldDef *def = table.field(field);
+        groups << (def && def->kind != FieldKind::Text ? StoreSql::quoted(field)
+                                                       : folded(StoreSql::quoted(field)));
         // A unique index never counts a record without a value as a match.
         present << StoreSql::quoted(field) + QStringLiteral(" IS NOT NULL");
     }
@@ -436,4 +441,9 @@ QString PostgresDialect::unreachableReason(const QSqlError &error) const
 QString PostgresDialect::displayName() const
 {
     return DatabaseUrl::forDisplay(m_text);
+}
+
+QString PostgresDialect::versionStatement(int version) const
+{
+    return QStringLiteral("UPDATE %1 SET version = %2").arg(QString::fromLatin1(versionTable())).arg(version);
 }

@@ -86,15 +86,19 @@ const QList<TableDef> &Schema::tables()
         {registroEntradas(),
          {{QStringLiteral("NumCon"), K::Text},
           {QStringLiteral("Fecha"), K::Text},
-          {QStringLiteral("HoraEntrada"), K::Text}},
+          {QStringLiteral("HoraEntrada"), K::Text},
+          {QStringLiteral("Momento"), K::Moment},
+          {QStringLiteral("Día"), K::Moment}},
          {QStringLiteral("NumCon")},
-         {QStringLiteral("NumCon"), QStringLiteral("Fecha")}},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")}},
         {registroSalidas(),
          {{QStringLiteral("NumCon"), K::Text},
           {QStringLiteral("Fecha"), K::Text},
-          {QStringLiteral("HoraSalida"), K::Text}},
+          {QStringLiteral("HoraSalida"), K::Text},
+          {QStringLiteral("Momento"), K::Moment},
+          {QStringLiteral("Día"), K::Moment}},
          {QStringLiteral("NumCon")},
-         {QStringLiteral("NumCon"), QStringLiteral("Fecha")}},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")}},
     };
     return all;
 }

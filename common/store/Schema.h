@@ -27,7 +27,9 @@ struct TableDef
 class Schema
 {
 public:
-    static constexpr int version = 1;
+    // 2: each registration keeps its moment and its day as ISO 8601 beside the
+    // texts it showed, and the day, not the shown date, is unique per employee.
+    static constexpr int version = 2;
 
     static const QList<TableDef> &tables();
     static const TableDef *table(const QString &name);

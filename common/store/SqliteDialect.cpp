@@ -73,6 +73,7 @@ QString columnType(FieldKind kind)
     case FieldKind::Text:
         return QStringLiteral("TEXT COLLATE ") + QString::fromLatin1(TextCollation::name());
     case FieldKind::Time:
+    case FieldKind::Moment:
         return QStringLiteral("TEXT");
     case FieldKind::Number:
         return QStringLiteral("REAL");
@@ -313,8 +314,11 @@ SchemaShape SqliteDialect::expectedShape() const
             QStringList keys;
             QStringList parts;
             for (const QString &field : table.uniqueTogether) {
-                keys << field + collate;
-                parts << quoted(field) + collate;
+                // A moment compares as the ISO text it is; only texts ignore letter case.
+                const QString fieldCollate = table.field(field)->kind == FieldKind::Text ? collate
+                                                                                         : QString();
+                keys << field + fieldCollate;
+                parts << quoted(field) + fieldCollate;
             }
             shape.indexes << IndexShape{
                 table.name,
@@ -433,8 +437,9 @@ QString SqliteDialect::collisionsSql(const TableDef &table, const QStringList &f
     QStringList groups;
     QStringList present;
     for (const QString &field : fields) {
+        const FieldDef *def = table.field(field);
         values << StoreSql::quoted(field);
-        groups << StoreSql::quoted(field) + collate;
+        groups << StoreSql::quoted(field) + (def && def->kind != FieldKind::Text ? QString() : collate);
         // A unique index never counts a record without a value as a match.
         present << StoreSql::quoted(field) + QStringLiteral(" IS NOT NULL");
     }
@@ -507,4 +512,9 @@ QString SqliteDialect::unreachableReason(const QSqlError &error) const
 QString SqliteDialect::displayName() const
 {
     return m_path;
+}
+
+QString SqliteDialect::versionStatement(int version) const
+{
+    return QStringLiteral("PRAGMA user_version = %1").arg(version);
 }

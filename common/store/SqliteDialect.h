@@ -26,6 +26,7 @@ public:
     bool prepareOwned(const QSqlDatabase &db, StoreError *error) const override;
     bool checkEmpty(const QSqlDatabase &db, StoreError *error) const override;
     QStringList schemaStatements() const override;
+    QString versionStatement(int version) const override;
     int schemaVersion(const QSqlDatabase &db, StoreError *error) const override;
     QString integrityCheck(const QSqlDatabase &db, StoreError *error) const override;
     SchemaShape expectedShape() const override;

@@ -210,10 +210,52 @@ bool Store::checkSchema(bool verifyShape, StoreError *error)
                                                  .arg(Schema::version)));
         return false;
     }
-    // Later schema versions migrate the database in place here, one step at a time.
+    if (version < Schema::version) {
+        // Someone else's database that only carries an older number of ours is
+        // refused as it is, never upgraded.
+        const auto found = SchemaCheck(*m_dialect).differences(connection(), error);
+        if (!found)
+            return false;
+        if (!found->isEmpty() && found->first().notOurs) {
+            StoreSql::setError(error, StoreSql::failure(QString(), found->first().text));
+            return false;
+        }
+        if (!upgrade(version, error))
+            return false;
+    }
     // What the programs rely on is checked after that, against this version's schema:
     // a dropped unique index would otherwise let a second entry of the day in silently.
     return !verifyShape || SchemaCheck(*m_dialect).verify(connection(), error);
+}
+
+bool Store::upgrade(int version, StoreError *error)
+{
+    // All of it or nothing: a failure leaves the database as the older programs
+    // knew it. The version is read again under the writers' lock, since another
+    // program may have upgraded the database meanwhile.
+    int from = version;
+    const bool upgraded = runTransaction(
+        [this, &from](StoreError *err) {
+            from = m_dialect->schemaVersion(connection(), err);
+            if (from < 0)
+                return false;
+            if (from >= Schema::version)
+                return true;
+            QSqlQuery query(connection());
+            for (const QString &statement : m_dialect->upgradeStatements(from)) {
+                if (!query.exec(statement))
+                    return failed(query, QString(), err);
+            }
+            return true;
+        },
+        true, error);
+    if (!upgraded && error)
+        error->reason = QStringLiteral("no se pudo actualizar la base de datos de la versión %1 a la %2; "
+                                       "quedó como estaba (%3)")
+                            .arg(from)
+                            .arg(Schema::version)
+                            .arg(error->reason);
+    return upgraded;
 }
 
 std::unique_ptr<Store> Store::openForCheck(const QString &location, StoreError *error)

@@ -93,6 +93,7 @@ private:
     void releaseStatements();
     bool createSchema(StoreError *error);
     bool checkSchema(bool verifyShape, StoreError *error);
+    bool upgrade(int version, StoreError *error); // to this version's schema, in one transaction
     QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);

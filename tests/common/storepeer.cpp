@@ -12,6 +12,7 @@
 #include "ui/FieldBindings.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -49,6 +50,8 @@ int main(int argc, char **argv)
             view.AddNew();
             view.setField(QStringLiteral("NumCon"), numCon);
             view.setField(QStringLiteral("Fecha"), QStringLiteral("D%1").arg(day));
+            // The day, not the shown date, is what the unique index holds.
+            view.setField(QStringLiteral("Día"), QDate(2026, 1, 1).addDays(day));
             view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00"));
             if (view.Update())
                 std::printf("stored %d\n", day);

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void addNewConvertsPerKind();
     void setFieldRefusesTextTheKindCannotTake_data();
     void setFieldRefusesTextTheKindCannotTake();
+    void momentFieldsHoldIsoText_data();
+    void momentFieldsHoldIsoText();
     void registrationUniqueness_data();
     void registrationUniqueness();
     void otherRefusalsAreNoDuplicate();
@@ -332,25 +335,90 @@ void TestRecordView::setFieldRefusesTextTheKindCannotTake()
     QVERIFY(!view.lastError().reason.isEmpty());
 }
 
+// A registration's moment and day are stored as ISO 8601 text, the same under any
+// regional format; the offset from UTC stays with the local time. What the
+// regional format shows is no moment and is refused.
+void TestRecordView::momentFieldsHoldIsoText_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("given");
+    QTest::addColumn<QString>("stored"); // empty when refused
+    const QDate day(2026, 12, 24);
+    const QTime time(8, 2, 11);
+    QTest::newRow("local time west of UTC")
+        << "Momento"
+        << QVariant(QDateTime(day, time, QTimeZone(QByteArrayLiteral("America/Mexico_City"))))
+        << "2026-12-24T08:02:11-06:00";
+    QTest::newRow("UTC") << "Momento" << QVariant(QDateTime(day, time, QTimeZone::utc()))
+                         << "2026-12-24T08:02:11+00:00";
+    QTest::newRow("ISO text as stored")
+        << "Momento" << QVariant(QStringLiteral("2026-12-24T08:02:11-06:00"))
+        << "2026-12-24T08:02:11-06:00";
+    QTest::newRow("a day") << "Día" << QVariant(day) << "2026-12-24";
+    QTest::newRow("a day as ISO text") << "Día" << QVariant(QStringLiteral("2026-12-24")) << "2026-12-24";
+    QTest::newRow("a shown date") << "Día" << QVariant(QStringLiteral("24/12/26")) << QString();
+    QTest::newRow("a shown moment")
+        << "Momento" << QVariant(QStringLiteral("24 Dec 2026 08:02:11")) << QString();
+    QTest::newRow("a time of day alone") << "Momento" << QVariant(time) << QString();
+}
+
+void TestRecordView::momentFieldsHoldIsoText()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, given);
+    QFETCH(QString, stored);
+    RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(view.open(m_store.get()));
+    view.AddNew();
+    QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
+    if (stored.isEmpty()) {
+        QVERIFY(!view.setField(field, given));
+        QCOMPARE(view.lastError().field, field);
+        return;
+    }
+    QVERIFY2(view.setField(field, given), qPrintable(view.lastError().message()));
+    QVERIFY2(view.Update(), qPrintable(view.lastError().message()));
+    QSqlQuery query(m_store->connection());
+    QVERIFY(query.exec(QStringLiteral("SELECT \"%1\" FROM \"tbRegistroEntradas\"").arg(field)));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), stored);
+    query.finish();
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("A001")) && !view.NoMatch());
+    QCOMPARE(view.Fields(field), stored);
+}
+
 void TestRecordView::registrationUniqueness_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("numCon");
     QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("day");
     QTest::addColumn<bool>("stored");
 
     const QString entradas = Schema::registroEntradas();
     const QString salidas = Schema::registroSalidas();
     QTest::newRow("second entry same day") << entradas << "A001"
-                                           << "22/12/26" << false;
+                                           << "22/12/26"
+                                           << "2026-12-22" << false;
     QTest::newRow("same day, other letter case") << entradas << "a001"
-                                                 << "22/12/26" << false;
+                                                 << "22/12/26"
+                                                 << "2026-12-22" << false;
+    // The day decides, not the date as the regional format showed it.
+    QTest::newRow("same day shown in another format") << entradas << "A001"
+                                                      << "22 Dec 2026"
+                                                      << "2026-12-22" << false;
+    QTest::newRow("another day shown alike") << entradas << "A001"
+                                             << "22/12/26"
+                                             << "2026-12-23" << true;
     QTest::newRow("exit of that day") << salidas << "A001"
-                                      << "22/12/26" << true;
+                                      << "22/12/26"
+                                      << "2026-12-22" << true;
     QTest::newRow("entry another day") << entradas << "A001"
-                                       << "23/12/26" << true;
+                                       << "23/12/26"
+                                       << "2026-12-23" << true;
     QTest::newRow("another employee") << entradas << "ÑU01"
-                                      << "22/12/26" << true;
+                                      << "22/12/26"
+                                      << "2026-12-22" << true;
 }
 
 void TestRecordView::registrationUniqueness()
@@ -358,12 +426,14 @@ void TestRecordView::registrationUniqueness()
     QFETCH(QString, table);
     QFETCH(QString, numCon);
     QFETCH(QString, fecha);
+    QFETCH(QString, day);
     QFETCH(bool, stored);
 
     m_db->addRecord(Schema::registroEntradas(),
                     {{QStringLiteral("NumCon"), QStringLiteral("A001")},
                      {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
-                     {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")}});
+                     {QStringLiteral("HoraEntrada"), QStringLiteral("8:00:00")},
+                     {QStringLiteral("Día"), QStringLiteral("2026-12-22")}});
     const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                   : QStringLiteral("HoraSalida");
     RecordView view(table, RecordView::Access::ReadWrite);
@@ -371,6 +441,7 @@ void TestRecordView::registrationUniqueness()
     view.AddNew();
     QVERIFY(view.setField(QStringLiteral("NumCon"), numCon));
     QVERIFY(view.setField(QStringLiteral("Fecha"), fecha));
+    QVERIFY(view.setField(QStringLiteral("Día"), QDate::fromString(day, Qt::ISODate)));
     QVERIFY(view.setField(timeField, QStringLiteral("9:15:00")));
     const qint64 before = m_db->count(table);
     QCOMPARE(view.Update(), stored);
@@ -414,18 +485,21 @@ void TestRecordView::failedUpdateStaysPendingUntilNextAddNew()
 {
     m_db->addRecord(Schema::registroEntradas(),
                     {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                     {QStringLiteral("Fecha"), QStringLiteral("1/1/27")}});
+                     {QStringLiteral("Fecha"), QStringLiteral("1/1/27")},
+                     {QStringLiteral("Día"), QStringLiteral("2027-01-01")}});
     RecordView view(Schema::registroEntradas(), RecordView::Access::ReadWrite);
     QVERIFY(view.open(m_store.get()));
     view.AddNew();
     QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("1/1/27")));
+    QVERIFY(view.setField(QStringLiteral("Día"), QDate(2027, 1, 1)));
     QVERIFY(!view.Update());
     QVERIFY(!view.Update()); // still pending, still refused
 
     view.AddNew(); // drops it
     QVERIFY(view.setField(QStringLiteral("NumCon"), QStringLiteral("A001")));
     QVERIFY(view.setField(QStringLiteral("Fecha"), QStringLiteral("2/1/27")));
+    QVERIFY(view.setField(QStringLiteral("Día"), QDate(2027, 1, 2)));
     QVERIFY(view.Update());
     QCOMPARE(m_db->count(Schema::registroEntradas()), qint64(2));
 }

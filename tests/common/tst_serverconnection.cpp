@@ -9,6 +9,7 @@
 #include "ui/FieldBindings.h"
 #include "ui/MessageBox.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTest>
@@ -68,6 +69,9 @@ bool TestServerConnection::addEntry(RecordView &view, const QString &fecha)
     view.AddNew();
     view.setField(QStringLiteral("NumCon"), QStringLiteral("A001"));
     view.setField(QStringLiteral("Fecha"), fecha);
+    // The shown date is dd/MM/yy; the day beside it is what allows one a day.
+    view.setField(QStringLiteral("Día"),
+                  QDate::fromString(fecha, QStringLiteral("dd/MM/yy")).addYears(100));
     view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00"));
     return view.Update();
 }

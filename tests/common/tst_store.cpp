@@ -32,6 +32,7 @@ private Q_SLOTS:
     void cannotOpenMessageNamesTheDatabaseAndTheFix();
     void openRefusesADamagedSchema_data();
     void openRefusesADamagedSchema();
+    void openRefusesAForeignDatabaseWithOurVersion_data();
     void openRefusesAForeignDatabaseWithOurVersion();
     void openAcceptsWhatIsThereBesides();
     void durabilitySettings();
@@ -216,13 +217,22 @@ void TestStore::openRefusesADamagedSchema()
     QVERIFY2(text.contains(named), qPrintable(text));
 }
 
+void TestStore::openRefusesAForeignDatabaseWithOurVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("this version") << Schema::version;
+    // An older version number must not lead to an upgrade of someone else's database.
+    QTest::newRow("an older version") << 1;
+}
+
 // The version number alone does not make a database ours, and one that is not
 // stays exactly as it was.
 void TestStore::openRefusesAForeignDatabaseWithOurVersion()
 {
+    QFETCH(int, version);
     DatabaseFixture::removeFiles();
     QString failure;
-    const QByteArray before = makeForeignDatabaseWithOurVersion(&failure);
+    const QByteArray before = makeForeignDatabaseWithOurVersion(&failure, version);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QString location = EmployeeDatabase::location();
 
@@ -383,7 +393,8 @@ void TestStore::writesOfOneShapeFollowWhatHappensBetween()
     Store &store = db.store();
     const auto entry = [](const QString &numCon) {
         return QHash<QString, QVariant>{{QStringLiteral("NumCon"), numCon},
-                                        {QStringLiteral("Fecha"), QStringLiteral("2026-12-01")}};
+                                        {QStringLiteral("Fecha"), QStringLiteral("2026-12-01")},
+                                        {QStringLiteral("Día"), QStringLiteral("2026-12-01")}};
     };
     StoreError error;
     QVERIFY2(store.insert(Schema::registroEntradas(), entry(QStringLiteral("A1")), &error),

@@ -35,6 +35,7 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +83,7 @@ int registerLoop(Store *store, const QString &table, const QString &numCon, int 
         view.AddNew();
         const bool stored = view.setField(QStringLiteral("NumCon"), numCon)
             && view.setField(QStringLiteral("Fecha"), QStringLiteral("D%1").arg(day))
+            && view.setField(QStringLiteral("Día"), QDate(2026, 1, 1).addDays(day))
             && view.setField(timeField, QStringLiteral("08:00:00")) && view.Update();
         if (!stored)
             return fail(view.lastError().message());

@@ -55,6 +55,11 @@ inline QList<SchemaDamage> schemaDamages()
                             {QStringLiteral("ALTER TABLE \"tbNomina\" DROP COLUMN \"Impuestos\"")},
                             QStringLiteral("falta la columna Impuestos de la tabla tbNomina"),
                             false};
+    // A registration's moment is what reads back; without it the day's rule has nothing to stand on.
+    damages << SchemaDamage{QStringLiteral("the moment column missing"),
+                            {QStringLiteral("ALTER TABLE \"tbRegistroEntradas\" DROP COLUMN \"Momento\"")},
+                            QStringLiteral("falta la columna Momento de la tabla tbRegistroEntradas"),
+                            false};
     damages << SchemaDamage{QStringLiteral("a table missing"),
                             {QStringLiteral("DROP TABLE \"tbHorasExtras/Sanciones\"")},
                             QStringLiteral("falta la tabla tbHorasExtras/Sanciones"),
@@ -89,9 +94,10 @@ inline bool inflict(const SchemaDamage &damage, const QSqlDatabase &db, QString 
     return true;
 }
 
-// Another program's database that carries the suite's schema version and none of
-// its tables, at the programs' location. Its bytes, for a file; empty for a server.
-inline QByteArray makeForeignDatabaseWithOurVersion(QString *failure)
+// Another program's database that carries a schema version of the suite (this
+// one's unless told) and none of its tables, at the programs' location. Its bytes,
+// for a file; empty for a server.
+inline QByteArray makeForeignDatabaseWithOurVersion(QString *failure, int version = Schema::version)
 {
     const QString location = EmployeeDatabase::location();
     const QString name = QStringLiteral("tikora-test-foreign");
@@ -105,14 +111,14 @@ inline QByteArray makeForeignDatabaseWithOurVersion(QString *failure)
             db.setUserName(QStringLiteral("postgres"));
             db.setDatabaseName(TestBackend::databaseName());
             statements << QStringLiteral("CREATE TABLE tikora_version (version integer NOT NULL)")
-                       << QStringLiteral("INSERT INTO tikora_version VALUES (%1)").arg(Schema::version)
+                       << QStringLiteral("INSERT INTO tikora_version VALUES (%1)").arg(version)
                        << QStringLiteral("CREATE TABLE clientes (nombre text)");
         } else {
             QDir().mkpath(QFileInfo(location).absolutePath());
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(location);
             statements << QStringLiteral("CREATE TABLE clientes (nombre)")
-                       << QStringLiteral("PRAGMA user_version = %1").arg(Schema::version);
+                       << QStringLiteral("PRAGMA user_version = %1").arg(version);
         }
         if (!db.open()) {
             *failure = db.lastError().text();

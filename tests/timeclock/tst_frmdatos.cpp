@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 using namespace TimeClockDriver;
 
@@ -28,6 +29,8 @@ struct Registration
     QString numCon;
     QString fecha;
     QString hora;
+    QString momento;
+    QString dia;
 };
 } // namespace
 
@@ -53,6 +56,8 @@ private Q_SLOTS:
 
     void registration_data();
     void registration();
+    void momentKeepsItsOffset_data();
+    void momentKeepsItsOffset();
     void registrationAgainstEarlierOnes_data();
     void registrationAgainstEarlierOnes();
     void registrationTheDatabaseDoesNotTake_data();
@@ -132,12 +137,13 @@ QList<Registration> TestFrmDatos::registrations(const QString &table)
     const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                   : QStringLiteral("HoraSalida");
     QSqlQuery query(m_db->store().connection());
-    if (!query.exec(QStringLiteral("SELECT \"NumCon\", \"Fecha\", \"%1\" FROM \"%2\" ORDER BY rowid")
+    if (!query.exec(QStringLiteral("SELECT \"NumCon\", \"Fecha\", \"%1\", \"Momento\", \"Día\" FROM \"%2\" ORDER BY rowid")
                         .arg(timeField, table)))
         qFatal("cannot read %s", qPrintable(table));
     QList<Registration> found;
     while (query.next())
-        found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+        found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                      query.value(3).toString(), query.value(4).toString()});
     return found;
 }
 
@@ -384,7 +390,49 @@ void TestFrmDatos::registration()
     QCOMPARE(stored.first().fecha, edit(window, QStringLiteral("txtFecha"))->text());
     QCOMPARE(stored.first().fecha, RegionalFormat::shortDate(morning.date()));
     QCOMPARE(stored.first().hora, time);
+    // Beside the shown texts, the same instant in a form that reads back under any regional format.
+    QCOMPARE(QDateTime::fromString(stored.first().momento, Qt::ISODate), pressed);
+    QCOMPARE(stored.first().dia, QStringLiteral("2026-03-09"));
     QVERIFY(registrations(otherTable).isEmpty());
+}
+
+// The moment names one instant: its offset from UTC is stored with the local time.
+void TestFrmDatos::momentKeepsItsOffset_data()
+{
+    QTest::addColumn<QDateTime>("pressed");
+    QTest::addColumn<QString>("momento");
+    QTest::addColumn<QString>("dia");
+    QTest::newRow("west of UTC") << QDateTime(QDate(2026, 12, 24), QTime(8, 2, 11),
+                                              QTimeZone(QByteArrayLiteral("America/Mexico_City")))
+                                 << "2026-12-24T08:02:11-06:00"
+                                 << "2026-12-24";
+    QTest::newRow("east of UTC, summer time")
+        << QDateTime(QDate(2026, 7, 1), QTime(23, 59, 59), QTimeZone(QByteArrayLiteral("Europe/Madrid")))
+        << "2026-07-01T23:59:59+02:00"
+        << "2026-07-01";
+    QTest::newRow("a zone half an hour off")
+        << QDateTime(QDate(2026, 1, 5), QTime(0, 0, 1), QTimeZone(QByteArrayLiteral("Asia/Kolkata")))
+        << "2026-01-05T00:00:01+05:30"
+        << "2026-01-05";
+}
+
+void TestFrmDatos::momentKeepsItsOffset()
+{
+    QFETCH(QDateTime, pressed);
+    QFETCH(QString, momento);
+    QFETCH(QString, dia);
+    QVERIFY(pressed.isValid());
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    choose(window, QStringLiteral("optEntrada"));
+    Clock::setFixed(pressed);
+    press(window, QStringLiteral("cmdRegistrar"));
+
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    const QList<Registration> stored = registrations(Schema::registroEntradas());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().hora, RegionalFormat::longTime(pressed.time()));
+    QCOMPARE(stored.first().momento, momento);
+    QCOMPARE(stored.first().dia, dia);
 }
 
 void TestFrmDatos::registrationAgainstEarlierOnes_data()
@@ -395,23 +443,33 @@ void TestFrmDatos::registrationAgainstEarlierOnes_data()
     QTest::addColumn<QString>("typed"); // the control number signed in with
     QTest::addColumn<QString>("option");
     QTest::addColumn<bool>("refused");
+    // The regional format the earlier record was shown and stored in; empty for this machine's.
+    QTest::addColumn<QString>("shownIn");
 
     const QString entries = Schema::registroEntradas();
     const QString exits = Schema::registroSalidas();
     const QDate today = morning.date();
     const QDate yesterday = today.addDays(-1);
     QTest::newRow("second entry the same day") << entries << "E01" << today << "E01"
-                                               << "optEntrada" << true;
+                                               << "optEntrada" << true << QString();
     QTest::newRow("second entry, number in other case") << entries << "E01" << today << "e01"
-                                                        << "optEntrada" << true;
+                                                        << "optEntrada" << true << QString();
     QTest::newRow("second exit the same day") << exits << "e01" << today << "E01"
-                                              << "optSalida" << true;
+                                              << "optSalida" << true << QString();
+    // The same day, its texts shown as another machine's (or this one's before
+    // its settings changed) regional format shows them.
+    QTest::newRow("second entry the same day, shown in es_MX") << entries << "E01" << today << "E01"
+                                                               << "optEntrada" << true << "es_MX";
+    QTest::newRow("second exit the same day, shown in en_GB") << exits << "E01" << today << "e01"
+                                                              << "optSalida" << true << "en_GB";
+    QTest::newRow("entry after yesterday's, shown in es_MX") << entries << "E01" << yesterday << "E01"
+                                                             << "optEntrada" << false << "es_MX";
     QTest::newRow("exit after the day's entry") << entries << "E01" << today << "E01"
-                                                << "optSalida" << false;
+                                                << "optSalida" << false << QString();
     QTest::newRow("entry after yesterday's") << entries << "E01" << yesterday << "E01"
-                                             << "optEntrada" << false;
+                                             << "optEntrada" << false << QString();
     QTest::newRow("entry after another employee's") << entries << "E02" << today << "E01"
-                                                    << "optEntrada" << false;
+                                                    << "optEntrada" << false << QString();
 }
 
 void TestFrmDatos::registrationAgainstEarlierOnes()
@@ -422,13 +480,20 @@ void TestFrmDatos::registrationAgainstEarlierOnes()
     QFETCH(QString, typed);
     QFETCH(QString, option);
     QFETCH(bool, refused);
+    QFETCH(QString, shownIn);
+    const QLocale shownLocale = shownIn.isEmpty() ? QLocale::system() : QLocale(shownIn);
+    if (!shownIn.isEmpty())
+        QVERIFY(RegionalFormat::shortDate(earlierDate, shownLocale)
+                != RegionalFormat::shortDate(earlierDate));
 
     const QString timeName = earlierTable == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                         : QStringLiteral("HoraSalida");
     m_db->addRecord(earlierTable,
                     {{QStringLiteral("NumCon"), earlierNumCon},
-                     {QStringLiteral("Fecha"), RegionalFormat::shortDate(earlierDate)},
-                     {timeName, RegionalFormat::longTime(QTime(7, 0))}});
+                     {QStringLiteral("Fecha"), RegionalFormat::shortDate(earlierDate, shownLocale)},
+                     {timeName, RegionalFormat::longTime(QTime(7, 0), shownLocale)},
+                     {QStringLiteral("Momento"), QDateTime(earlierDate, QTime(7, 0))},
+                     {QStringLiteral("Día"), earlierDate}});
     const QString table = option == QStringLiteral("optEntrada") ? Schema::registroEntradas()
                                                                  : Schema::registroSalidas();
     const qint64 before = m_db->count(table);

@@ -5,6 +5,7 @@
 
 #include "DatabaseFixture.h"
 #include "SchemaDamage.h"
+#include "SchemaVersion1.h"
 #include "TestBackend.h"
 #include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
@@ -17,11 +18,14 @@
 
 namespace {
 
+// The shown date as dd/MM/yy, and the day the unique index holds beside it.
 QHash<QString, QVariant> entry(const QString &numCon, const QString &fecha)
 {
     return {{QStringLiteral("NumCon"), numCon},
             {QStringLiteral("Fecha"), fecha},
-            {QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")}};
+            {QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")},
+            {QStringLiteral("Día"),
+             QDate::fromString(fecha, QStringLiteral("dd/MM/yy")).addYears(100).toString(Qt::ISODate)}};
 }
 
 bool opens()
@@ -43,6 +47,7 @@ private Q_SLOTS:
     void reportsAndRepairsEachDamage_data();
     void reportsAndRepairsEachDamage();
     void foreignDatabaseWithOurVersionIsNotOurs();
+    void olderDatabaseIsUpgradedThenChecked();
     void repairRefusesWhileRecordsCollide();
     void repairedUniqueIndexRefusesASecondEntryAgain();
     void whatIsThereBesidesIsReportedAndLeftAlone();
@@ -134,6 +139,25 @@ void TestCheckTool::foreignDatabaseWithOurVersionIsNotOurs()
     }
 }
 
+// The tool is one of the programs: the first of them to open a database of an
+// earlier version upgrades it, and then finds nothing to report.
+void TestCheckTool::olderDatabaseIsUpgradedThenChecked()
+{
+    DatabaseFixture::removeFiles();
+    const QString failure = createVersion1Database({QStringLiteral(
+        "INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\") VALUES ('E001', '24/12/26')")});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const ToolRun run = runTool({QStringLiteral("check")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.out.endsWith(QStringLiteral(":\nok\n")), qPrintable(run.out));
+
+    StoreError error;
+    auto store = Store::open(EmployeeDatabase::location(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    QCOMPARE(store->schemaVersion(&error), Schema::version);
+    QCOMPARE(store->count(Schema::registroEntradas(), &error), qint64(1));
+}
+
 // A unique index over records that already break its rule cannot be built; the
 // check names the records, and mends nothing else either, so that one run of
 // --repair either does all of it or none.
@@ -158,11 +182,11 @@ void TestCheckTool::repairRefusesWhileRecordsCollide()
     const ToolRun run = runTool({QStringLiteral("check"), QStringLiteral("--repair")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("no se reparó nada")), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("en la tabla tbRegistroEntradas, NumCon «E001» y Fecha «24/12/26» "
+    QVERIFY2(run.err.contains(QStringLiteral("en la tabla tbRegistroEntradas, NumCon «E001» y Día «2026-12-24» "
                                              "están en 2 registros (filas 1, 3)")),
              qPrintable(run.err));
     QVERIFY2(!run.err.contains(QStringLiteral("E002")) && !run.err.contains(QStringLiteral("E003"))
-                 && !run.err.contains(QStringLiteral("25/12/26")),
+                 && !run.err.contains(QStringLiteral("2026-12-25")),
              qPrintable(run.err));
     QVERIFY2(!run.out.contains(QStringLiteral("Reparado")), qPrintable(run.out));
 

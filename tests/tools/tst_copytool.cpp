@@ -102,12 +102,17 @@ void TestCopyTool::fillSource(DatabaseFixture &db)
                  {{QStringLiteral("NumCon"), QStringLiteral("A001")},
                   {QStringLiteral("Semana"), QStringLiteral("51")},
                   {QStringLiteral("TotalHrsExtraTrab"), QStringLiteral("3.25")}});
-    for (const QString &fecha : {QStringLiteral("22/12/26"), QStringLiteral("21/12/26")}) {
-        db.addRecord(Schema::registroEntradas(),
-                     {{QStringLiteral("NumCon"), QStringLiteral("A001")},
-                      {QStringLiteral("Fecha"), fecha},
-                      {QStringLiteral("HoraEntrada"), QStringLiteral("08:01:02")}});
-    }
+    // A registration with its moment and day, and one from before they were kept.
+    db.addRecord(Schema::registroEntradas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                  {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
+                  {QStringLiteral("HoraEntrada"), QStringLiteral("08:01:02")},
+                  {QStringLiteral("Momento"), QStringLiteral("2026-12-22T08:01:02-06:00")},
+                  {QStringLiteral("Día"), QStringLiteral("2026-12-22")}});
+    db.addRecord(Schema::registroEntradas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A001")},
+                  {QStringLiteral("Fecha"), QStringLiteral("21/12/26")},
+                  {QStringLiteral("HoraEntrada"), QStringLiteral("08:01:02")}});
     db.addRecord(Schema::registroSalidas(),
                  {{QStringLiteral("NumCon"), QStringLiteral("A001")},
                   {QStringLiteral("Fecha"), QStringLiteral("22/12/26")},
@@ -138,6 +143,8 @@ void TestCopyTool::copiesEverythingInOrder()
         SuiteSettings::open()->setValue(QStringLiteral("database/url"), TestBackend::url());
     const QStringList expected = contentsOf(origen);
     QCOMPARE(expected.size(), 8);
+    QVERIFY2(expected.join(QLatin1Char('\n')).contains(QLatin1String("2026-12-22T08:01:02-06:00")),
+             qPrintable(expected.join(QLatin1Char('\n'))));
 
     if (to == QLatin1String("file")) {
         const QString destino = filePath(QStringLiteral("destino.mdb"));

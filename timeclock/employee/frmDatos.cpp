@@ -181,13 +181,18 @@ void frmDatos::registerAttendance()
     RecordView *view = entry ? m_datRegistro : m_datRegistroSalida;
     const QString timeFieldName = entry ? QStringLiteral("HoraEntrada") : QStringLiteral("HoraSalida");
 
-    timeField->setText(RegionalFormat::longTime(Clock::now().time()));
+    // The shown time and the stored moment are one instant; the day of that moment,
+    // not the shown date, is what allows one registration a day.
+    const QDateTime now = Clock::now();
+    timeField->setText(RegionalFormat::longTime(now.time()));
     m_ui->cmdRegistrar->setEnabled(false);
 
     view->AddNew();
     const bool stored = view->setField(fieldNumCon, VariabalesCompartidas::strNumControl)
         && view->setField(QStringLiteral("Fecha"), m_ui->txtFecha->text())
-        && view->setField(timeFieldName, timeField->text()) && view->Update();
+        && view->setField(timeFieldName, timeField->text())
+        && view->setField(QStringLiteral("Momento"), now)
+        && view->setField(QStringLiteral("Día"), now.date()) && view->Update();
     if (stored)
         return;
     const StoreError &error = view->lastError();
