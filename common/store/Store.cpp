@@ -364,22 +364,50 @@ bool Store::forEachRecord(const QString &table,
                           const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
 {
     const TableDef *def = tableOrError(table, error);
-    if (!def || !reconnectIfLost(error))
+    return def && visitRecords(*def, QString(), {}, visit, error);
+}
+
+bool Store::forEachRecordBetween(const QString &table, const QString &field, const QVariant &low,
+                                 const QVariant &high,
+                                 const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
+{
+    const TableDef *def = tableOrError(table, error);
+    if (!def)
+        return false;
+    // Only a field of the schema ever names a column here; the bounds are bound values.
+    if (!def->field(field)) {
+        StoreSql::setError(
+            error, StoreSql::failure(table, QStringLiteral("el campo %1 no existe").arg(field)));
+        return false;
+    }
+    const QString column = StoreSql::quoted(field);
+    const QString where = QStringLiteral("(%1 >= ? AND %1 <= ?) OR %1 IS NULL").arg(column);
+    return visitRecords(*def, where, {low, high}, visit, error);
+}
+
+bool Store::visitRecords(const TableDef &def, const QString &where, const QVariantList &bindings,
+                         const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
+{
+    if (!reconnectIfLost(error))
         return false;
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!query.exec(selectSql(*def, QString(), false)))
-        return failed(query, table, error);
+    if (!query.prepare(selectSql(def, where, false)))
+        return failed(query, def.name, error);
+    for (const QVariant &value : bindings)
+        query.addBindValue(value);
+    if (!query.exec())
+        return failed(query, def.name, error);
     while (query.next()) {
         StoredRecord record;
         record.key = query.value(0).toLongLong();
-        for (int i = 0; i < def->fields.size(); ++i)
-            record.values.insert(def->fields.at(i).name, query.value(i + 1));
+        for (int i = 0; i < def.fields.size(); ++i)
+            record.values.insert(def.fields.at(i).name, query.value(i + 1));
         if (!visit(record))
             break;
     }
     if (query.lastError().isValid())
-        return failed(query, table, error);
+        return failed(query, def.name, error);
     query.finish();
     return true;
 }

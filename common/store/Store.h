@@ -68,6 +68,12 @@ public:
     // it returns false.
     bool forEachRecord(const QString &table, const std::function<bool(const StoredRecord &)> &visit,
                        StoreError *error);
+    // The same for the records whose field, in stored form, lies between low and high
+    // (both included) or has no value: a period's rows by their day, with the old rows
+    // that were stored without one.
+    bool forEachRecordBetween(const QString &table, const QString &field, const QVariant &low,
+                              const QVariant &high,
+                              const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
 
     qint64 count(const QString &table, StoreError *error);
     // "ok", or what the integrity check found.
@@ -95,6 +101,8 @@ private:
     bool checkSchema(bool verifyShape, StoreError *error);
     bool upgrade(int version, StoreError *error); // to this version's schema, in one transaction
     QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
+    bool visitRecords(const TableDef &table, const QString &where, const QVariantList &bindings,
+                      const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);
     std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,
