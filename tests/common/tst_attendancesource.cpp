@@ -1,0 +1,183 @@
+// The report's records as AttendanceSource reads them from a real database: the
+// file, or with -backend postgres the test server.
+#include "DatabaseFixture.h"
+#include "TestBackend.h"
+#include "TestFolders.h"
+#include "attendance/AttendanceSource.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+void addRegistration(DatabaseFixture &db, bool entry, const QString &numCon, const QDate &day,
+                     const QTime &time)
+{
+    const QDateTime moment(day, time, QTimeZone(-6 * 3600));
+    db.addRecord(entry ? Schema::registroEntradas() : Schema::registroSalidas(),
+                 {{QStringLiteral("NumCon"), numCon},
+                  {QStringLiteral("Fecha"), day.toString(QStringLiteral("dd/MM/yy"))},
+                  {entry ? QStringLiteral("HoraEntrada") : QStringLiteral("HoraSalida"),
+                   time.toString(QStringLiteral("HH:mm:ss"))},
+                  {QStringLiteral("Momento"), moment},
+                  {QStringLiteral("Día"), day}});
+}
+
+// Each registration read, as "entrada A1 2025-03-04T08:00:00-06:00", or with the
+// shown texts for one without its moment; sorted, since the order is the engine's business.
+QStringList described(const AttendanceRequest &request)
+{
+    QStringList lines;
+    for (const AttendanceRegistration &r : request.registrations) {
+        const QString kind = r.kind == AttendanceRegistration::Kind::Entry ? QStringLiteral("entrada")
+                                                                           : QStringLiteral("salida");
+        const QString when = r.moment.isValid()
+            ? r.moment.toString(Qt::ISODateWithMs).replace(QStringLiteral(".000"), QString())
+            : r.shownDate + QLatin1Char(' ') + r.shownTime;
+        lines << kind + QLatin1Char(' ') + r.controlNumber + QLatin1Char(' ') + when;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+class TestAttendanceSource : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void employeesAsStored();
+    void registrationsOfThePeriod_data();
+    void registrationsOfThePeriod();
+    void unknownEmployeeIsRefused();
+
+private:
+    std::unique_ptr<DatabaseFixture> m_db;
+};
+
+void TestAttendanceSource::init()
+{
+    m_db = std::make_unique<DatabaseFixture>();
+    DatabaseFixture &db = *m_db;
+    db.addEmployee(QStringLiteral("A1"), QStringLiteral("Ana Peña"), QString(),
+                   {{QStringLiteral("HoraEntrada"), QTime(8, 0)},
+                    {QStringLiteral("HoraSalida"), QTime(16, 30)},
+                    {QStringLiteral("De(día)"), QStringLiteral("Sábado")},
+                    {QStringLiteral("A(día)"), QStringLiteral("miercoles")}});
+    db.addEmployee(QStringLiteral("B2"), QStringLiteral("Luis Ortiz"), QString());
+    const QDate monday(2025, 3, 3);
+    addRegistration(db, true, QStringLiteral("A1"), monday.addDays(-1), QTime(8, 0)); // the day before
+    addRegistration(db, true, QStringLiteral("A1"), monday, QTime(8, 0));
+    addRegistration(db, false, QStringLiteral("a1"), monday, QTime(16, 30));
+    addRegistration(db, true, QStringLiteral("B2"), monday.addDays(1), QTime(22, 0));
+    addRegistration(db, false, QStringLiteral("B2"), monday.addDays(2), QTime(6, 0)); // the day after
+    addRegistration(db, true, QStringLiteral("B2"), monday.addDays(3), QTime(22, 0)); // two days after
+    addRegistration(db, true, QStringLiteral("Z9"), monday, QTime(9, 0));
+    // An old row: no moment and no day, whatever its texts say.
+    db.addRecord(Schema::registroSalidas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                  {QStringLiteral("Fecha"), QStringLiteral("01/01/20")},
+                  {QStringLiteral("HoraSalida"), QStringLiteral("17:00:00")}});
+}
+
+void TestAttendanceSource::cleanup()
+{
+    m_db.reset();
+}
+
+void TestAttendanceSource::employeesAsStored()
+{
+    AttendanceRequest request;
+    request.from = QDate(2025, 3, 3);
+    request.to = QDate(2025, 3, 3);
+    QString problem;
+    QVERIFY2(AttendanceSource::read(m_db->store(), QString(), &request, &problem), qPrintable(problem));
+    QCOMPARE(request.employees.size(), 2);
+    const AttendanceEmployee &ana = request.employees.at(0);
+    QCOMPARE(ana.controlNumber, QStringLiteral("A1"));
+    QCOMPARE(ana.name, QStringLiteral("Ana Peña"));
+    QCOMPARE(ana.startTime, QStringLiteral("08:00:00"));
+    QCOMPARE(ana.endTime, QStringLiteral("16:30:00"));
+    QCOMPARE(ana.firstDay, QStringLiteral("Sábado"));
+    QCOMPARE(ana.lastDay, QStringLiteral("miercoles"));
+    // A schedule never filled in reads as empty texts, for the engine to call it not valid.
+    const AttendanceEmployee &luis = request.employees.at(1);
+    QCOMPARE(luis.controlNumber, QStringLiteral("B2"));
+    QVERIFY(luis.startTime.isEmpty());
+    QVERIFY(luis.firstDay.isEmpty());
+}
+
+void TestAttendanceSource::registrationsOfThePeriod_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<QStringList>("employees");
+    QTest::addColumn<QStringList>("registrations");
+    const QString old = QStringLiteral("salida A1 01/01/20 17:00:00");
+    QTest::newRow("one day, and the next for the night")
+        << QDate(2025, 3, 3) << QDate(2025, 3, 3) << QString() << QStringList{"A1", "B2"}
+        << QStringList{"entrada A1 2025-03-03T08:00:00-06:00", "entrada B2 2025-03-04T22:00:00-06:00",
+                       "entrada Z9 2025-03-03T09:00:00-06:00", "salida A1 01/01/20 17:00:00",
+                       "salida a1 2025-03-03T16:30:00-06:00"};
+    QTest::newRow("the night's exit after the period")
+        << QDate(2025, 3, 4) << QDate(2025, 3, 4) << QString() << QStringList{"A1", "B2"}
+        << QStringList{"entrada B2 2025-03-04T22:00:00-06:00", old, "salida B2 2025-03-05T06:00:00-06:00"};
+    QTest::newRow("one employee in other letter case")
+        << QDate(2025, 3, 2) << QDate(2025, 3, 3) << QStringLiteral("a1") << QStringList{"A1"}
+        << QStringList{"entrada A1 2025-03-02T08:00:00-06:00", "entrada A1 2025-03-03T08:00:00-06:00",
+                       old, "salida a1 2025-03-03T16:30:00-06:00"};
+    QTest::newRow("an employee without registrations")
+        << QDate(2025, 3, 10) << QDate(2025, 3, 14) << QStringLiteral("b2") << QStringList{"B2"}
+        << QStringList();
+    QTest::newRow("only old rows") << QDate(2024, 1, 1) << QDate(2024, 1, 31) << QString()
+                                   << QStringList{"A1", "B2"} << QStringList{old};
+}
+
+void TestAttendanceSource::registrationsOfThePeriod()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, employee);
+    QFETCH(QStringList, employees);
+    QFETCH(QStringList, registrations);
+    AttendanceRequest request;
+    request.from = from;
+    request.to = to;
+    QString problem;
+    QVERIFY2(AttendanceSource::read(m_db->store(), employee, &request, &problem), qPrintable(problem));
+    QStringList numbers;
+    for (const AttendanceEmployee &one : std::as_const(request.employees))
+        numbers << one.controlNumber;
+    QCOMPARE(numbers, employees);
+    QCOMPARE(described(request), registrations);
+    // The moment keeps the offset it was stored with.
+    for (const AttendanceRegistration &r : std::as_const(request.registrations)) {
+        if (r.moment.isValid())
+            QCOMPARE(r.moment.offsetFromUtc(), -6 * 3600);
+    }
+}
+
+void TestAttendanceSource::unknownEmployeeIsRefused()
+{
+    AttendanceRequest request;
+    request.from = QDate(2025, 3, 3);
+    request.to = QDate(2025, 3, 3);
+    // A number that only registrations carry is still no employee's.
+    QString problem;
+    QVERIFY(!AttendanceSource::read(m_db->store(), QStringLiteral("z9"), &request, &problem));
+    QCOMPARE(problem, QStringLiteral("ningún empleado tiene el número de control «z9»"));
+    QVERIFY(request.employees.isEmpty());
+    QVERIFY(request.registrations.isEmpty());
+}
+
+TIKORA_TEST_MAIN_GUILESS(TestAttendanceSource)
+#include "tst_attendancesource.moc"
