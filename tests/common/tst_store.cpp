@@ -41,6 +41,9 @@ private Q_SLOTS:
     void transactionIsAllOrNothing();
     void writesOfOneShapeFollowWhatHappensBetween_data();
     void writesOfOneShapeFollowWhatHappensBetween();
+    void rangeReadBindsItsBounds_data();
+    void rangeReadBindsItsBounds();
+    void rangeReadRefusesAFieldNotInTheTable();
     void driveMappingFromSettings();
     void machineWideSettingsApplyUnlessTheUserOverrides();
 };
@@ -426,6 +429,62 @@ void TestStore::writesOfOneShapeFollowWhatHappensBetween()
         },
         &error));
     QCOMPARE(numCons, stored);
+}
+
+void TestStore::rangeReadBindsItsBounds_data()
+{
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QStringList>("numCons");
+    QTest::newRow("one day, and the rows without one")
+        << QStringLiteral("2025-03-04") << QStringLiteral("2025-03-04") << QStringList{"D4", "SIN"};
+    QTest::newRow("both ends included") << QStringLiteral("2025-03-03") << QStringLiteral("2025-03-05")
+                                        << QStringList{"D3", "D4", "D5", "SIN"};
+    QTest::newRow("a bound that reads as SQL")
+        << QStringLiteral("' OR 1=1 --") << QStringLiteral("' OR 1=1 --") << QStringList{"SIN"};
+}
+
+void TestStore::rangeReadBindsItsBounds()
+{
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QStringList, numCons);
+    DatabaseFixture db;
+    for (int day : {3, 4, 5, 6}) {
+        db.addRecord(Schema::registroEntradas(),
+                     {{QStringLiteral("NumCon"), QStringLiteral("D%1").arg(day)},
+                      {QStringLiteral("Día"), QDate(2025, 3, day)}});
+    }
+    db.addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("SIN")}});
+    StoreError error;
+    QStringList read;
+    QVERIFY2(db.store().forEachRecordBetween(
+                 Schema::registroEntradas(), QStringLiteral("Día"), low, high,
+                 [&read](const StoredRecord &record) {
+                     read << record.values.value(QStringLiteral("NumCon")).toString();
+                     return true;
+                 },
+                 &error),
+             qPrintable(error.message()));
+    QCOMPARE(read, numCons);
+}
+
+void TestStore::rangeReadRefusesAFieldNotInTheTable()
+{
+    DatabaseFixture db;
+    db.addRecord(Schema::registroEntradas(), {{QStringLiteral("NumCon"), QStringLiteral("A1")}});
+    StoreError error;
+    bool visited = false;
+    QVERIFY(!db.store().forEachRecordBetween(
+        Schema::registroEntradas(), QStringLiteral("Día\" IS NULL OR \"NumCon"),
+        QStringLiteral("a"), QStringLiteral("b"),
+        [&visited](const StoredRecord &) {
+            visited = true;
+            return true;
+        },
+        &error));
+    QVERIFY(!visited);
+    QVERIFY(!error.message().isEmpty());
 }
 
 void TestStore::driveMappingFromSettings()
