@@ -6,6 +6,7 @@
 #include "store/TextCollation.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -334,6 +335,14 @@ bool AttendancePdf::write(const AttendanceReport &report, const AttendanceReques
         *problem = QStringLiteral("No se pudo guardar el reporte en %1: el PDF necesita una aplicación "
                                   "gráfica (QGuiApplication), aunque sea sin pantalla")
                        .arg(path);
+        return false;
+    }
+    // The minimal platform, for one, has no font database: the pages would carry
+    // tables without a letter in them.
+    if (!QFontDatabase::families().contains(family)) {
+        *problem = QStringLiteral("No se pudo guardar el reporte en %1: no se encuentra el tipo de letra %2 "
+                                  "(paquete fonts-dejavu-core; sin pantalla, use QT_QPA_PLATFORM=offscreen)")
+                       .arg(path, family);
         return false;
     }
     QByteArray counted;

@@ -7,7 +7,7 @@
 
 // The report for print or mail: A4 pages with the period, each employee's days, totals
 // and chart, and "Página N de M". Painting text needs a QGuiApplication (its font
-// database); under QT_QPA_PLATFORM=offscreen or minimal it needs no display.
+// database); QT_QPA_PLATFORM=offscreen gives one with no display, minimal none.
 class AttendancePdf
 {
 public:

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 
 class TestAttendancePdf : public QObject
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void everyPageKnowsTheCount_data();
     void everyPageKnowsTheCount();
     void refusedFolderLeavesNothing();
+    void refusedWhereTextCannotBePainted_data();
+    void refusedWhereTextCannotBePainted();
     void chartBars();
 };
 
@@ -219,6 +222,42 @@ void TestAttendancePdf::refusedFolderLeavesNothing()
     QCOMPARE(kept.readAll(), QByteArray("viejo"));
 }
 
+void TestAttendancePdf::refusedWhereTextCannotBePainted_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("reason");
+
+    // tikora-db runs a QCoreApplication: the font database would end the process.
+    QTest::newRow("no QGuiApplication") << QStringLiteral("--core-only") << QStringLiteral("offscreen")
+                                        << QStringLiteral("QGuiApplication");
+    // The minimal platform has no font database: the pages would have no letter.
+    QTest::newRow("no fonts") << QStringLiteral("--gui") << QStringLiteral("minimal")
+                              << QStringLiteral("DejaVu Sans");
+}
+
+// This executable plays the process that writes, when asked.
+void TestAttendancePdf::refusedWhereTextCannotBePainted()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, platform);
+    QFETCH(QString, reason);
+    const QString fileName = TestFolders::root() + QStringLiteral("/sin letras.pdf");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(), {mode, fileName});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString problem = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(problem.startsWith(QStringLiteral("No se pudo guardar el reporte en ") + fileName),
+             qPrintable(problem));
+    QVERIFY2(problem.contains(reason), qPrintable(problem));
+    QVERIFY(!QFile::exists(fileName));
+}
+
 // Drawn on an image, the bars stand as high as the hours worked, against the line
 // of the schedule, and a late day has a colour of its own.
 void TestAttendancePdf::chartBars()
@@ -274,6 +313,19 @@ void TestAttendancePdf::chartBars()
 // Painting text needs a QGuiApplication; the offscreen platform needs no display.
 int main(int argc, char **argv)
 {
+    if (argc == 3 && (qstrcmp(argv[1], "--core-only") == 0 || qstrcmp(argv[1], "--gui") == 0)) {
+        std::unique_ptr<QCoreApplication> app;
+        if (qstrcmp(argv[1], "--gui") == 0)
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        else
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        const AttendanceRequest request = smallRequest();
+        QString problem;
+        const bool written = AttendancePdf::write(AttendanceEngine::compute(request), request,
+                                                  QString::fromLocal8Bit(argv[2]), &problem);
+        fputs(problem.toUtf8().constData(), stdout);
+        return written ? 0 : 1;
+    }
     TestFolders::isolate();
     TestBackend::takeArguments(argc, argv);
     QGuiApplication app(argc, argv);
