@@ -3,6 +3,7 @@
 #include "Usage.h"
 #include "attendance/AttendanceCsv.h"
 #include "attendance/AttendanceEngine.h"
+#include "attendance/AttendancePdf.h"
 #include "attendance/AttendanceSettings.h"
 #include "attendance/AttendanceSource.h"
 #include "platform/Clock.h"
@@ -76,9 +77,16 @@ QString parse(const QStringList &arguments, ReportOptions *options)
     return QString();
 }
 
-int writePdf(const AttendanceReport &, const AttendanceRequest &, const QString &, ToolOutput &io)
+int writePdf(const AttendanceReport &report, const AttendanceRequest &request,
+             const QString &output, ToolOutput &io)
 {
-    return Usage::wrongUse(io, QStringLiteral("el reporte en PDF aún no está disponible; use --format csv"));
+    QString problem;
+    if (!AttendancePdf::write(report, request, output, &problem)) {
+        io.err << "tikora-db: " << problem << "\nNo se escribió el reporte.\n";
+        return ExitFailed;
+    }
+    io.out << "Reporte de asistencia escrito en " << output << ".\n";
+    return ExitOk;
 }
 
 int writeCsv(const AttendanceReport &report, const QString &output, ToolOutput &io)
@@ -107,6 +115,17 @@ int writeCsv(const AttendanceReport &report, const QString &output, ToolOutput &
 }
 
 } // namespace
+
+bool ReportCommand::paints(const QStringList &arguments)
+{
+    if (arguments.value(0) != QLatin1String("report"))
+        return false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--format") && arguments.value(i + 1) == QLatin1String("pdf"))
+            return true;
+    }
+    return false;
+}
 
 int ReportCommand::run(const QStringList &arguments, ToolOutput &io)
 {

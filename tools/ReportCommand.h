@@ -13,4 +13,7 @@ class ReportCommand
 {
 public:
     static int run(const QStringList &arguments, ToolOutput &io);
+    // Whether the whole command line (command first) asks for a PDF, whose text
+    // needs a painting application: fonts come only with one.
+    static bool paints(const QStringList &arguments);
 };

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTimeZone>
 #include <QtTest>
 
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void unwritableFolderLeavesNothing();
     void wrongUse_data();
     void wrongUse();
+    void pdfReadsBack();
 
 private:
     std::unique_ptr<DatabaseFixture> m_db;
@@ -276,10 +278,6 @@ void TestReportTool::wrongUse_data()
     QTest::newRow("pdf to the terminal")
         << period + QStringList{QStringLiteral("--format"), QStringLiteral("pdf")}
         << QStringLiteral("el formato pdf necesita --output");
-    QTest::newRow("pdf") << period
-            + QStringList{QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--output"),
-                          TestFolders::dataHome() + QStringLiteral("/salida/r.pdf")}
-                         << QStringLiteral("PDF aún no está disponible");
 }
 
 void TestReportTool::wrongUse()
@@ -294,6 +292,36 @@ void TestReportTool::wrongUse()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(TestFolders::dataHome() + QStringLiteral("/salida")).entryList(QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+// With no display at all, as from cron: the PDF holds the report's texts, accents
+// and page numbers included, as a reader of PDFs gives them back.
+void TestReportTool::pdfReadsBack()
+{
+    const QString pdf = TestFolders::dataHome() + QStringLiteral("/reporte.pdf");
+    QProcessEnvironment environment = reportEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const ToolRun run = runTool(QStringList{QStringLiteral("report")} + period
+                                    + QStringList{QStringLiteral("--format"), QStringLiteral("pdf"),
+                                                  QStringLiteral("--output"), pdf},
+                                QByteArray(), environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(pdf), qPrintable(run.out));
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForStarted())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QVERIFY(pdftotext.waitForFinished(60000));
+    QCOMPARE(pdftotext.exitCode(), 0);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString &expected :
+         {QStringLiteral("Reporte de asistencia"), QStringLiteral("2025-03-03"),
+          QStringLiteral("2025-03-05"), QStringLiteral("Peña Ñúñez, Ana"), QStringLiteral("Luis Ortiz"),
+          QStringLiteral("Z999"), QStringLiteral("Retardo"), QStringLiteral("Página 1 de")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestReportTool)
