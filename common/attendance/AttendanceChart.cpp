@@ -1,5 +1,6 @@
 #include "AttendanceChart.h"
 
+#include "ScheduleTime.h"
 #include "WorkingWeek.h"
 
 #include <QDateTime>
@@ -15,20 +16,6 @@ const QColor workedColour(0x4a, 0x7e, 0xbb);
 const QColor lateColour(0xd9, 0x53, 0x4f);
 const QColor scheduleColour(0x33, 0x33, 0x33);
 
-std::optional<QTime> timeOf(const QString &text)
-{
-    const QString s = text.trimmed();
-    for (const QString &format : {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
-        const QTime time = QTime::fromString(s, format);
-        if (time.isValid())
-            return time;
-    }
-    const QDateTime moment = QDateTime::fromString(s, Qt::ISODate);
-    if (moment.isValid())
-        return moment.time();
-    return std::nullopt;
-}
-
 QString hourLabel(qint64 minutes)
 {
     return QStringLiteral("%1 h").arg(minutes / 60);
@@ -38,8 +25,8 @@ QString hourLabel(qint64 minutes)
 
 std::optional<qint64> AttendanceChart::scheduledMinutes(const QString &startTime, const QString &endTime)
 {
-    const auto start = timeOf(startTime);
-    const auto end = timeOf(endTime);
+    const auto start = ScheduleTime::read(startTime);
+    const auto end = ScheduleTime::read(endTime);
     if (!start || !end)
         return std::nullopt;
     qint64 seconds = start->secsTo(*end);

@@ -1,5 +1,6 @@
 #include "AttendanceEngine.h"
 
+#include "ScheduleTime.h"
 #include "WorkingWeek.h"
 #include "store/TextCollation.h"
 #include "text/RegionalFormat.h"
@@ -33,29 +34,11 @@ struct Schedule
     bool overnight() const { return start && end && *end < *start; }
 };
 
-std::optional<QTime> scheduleTime(const QString &text, const QLocale &locale)
-{
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return std::nullopt;
-    // tbDatos stores a time as ISO 8601; a field edited by hand may hold the
-    // locale's own form.
-    for (const QString &format : {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm")}) {
-        const QTime time = QTime::fromString(s, format);
-        if (time.isValid())
-            return time;
-    }
-    const QDateTime moment = QDateTime::fromString(s, Qt::ISODate);
-    if (moment.isValid())
-        return moment.time();
-    return RegionalFormat::parseTime(s, locale);
-}
-
 Schedule scheduleOf(const AttendanceEmployee &employee, const QLocale &locale)
 {
     Schedule schedule;
-    schedule.start = scheduleTime(employee.startTime, locale);
-    schedule.end = scheduleTime(employee.endTime, locale);
+    schedule.start = ScheduleTime::read(employee.startTime, locale);
+    schedule.end = ScheduleTime::read(employee.endTime, locale);
     const auto first = WorkingWeek::dayFromName(employee.firstDay);
     const auto last = WorkingWeek::dayFromName(employee.lastDay);
     if (first && last)
