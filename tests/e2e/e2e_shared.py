@@ -112,8 +112,11 @@ class SharedSuite(e2e_roads.Suite):
 
     def env_for(self, program, serial_device=None):
         env = super().env_for(program, serial_device)
+        # The test's own folder stands for /etc/xdg here too: a real machine-wide
+        # Tikora.conf could point drive A: at the company's database.
         env.update({"HOME": self.user_home, "XDG_RUNTIME_DIR": self.user_runtime,
-                    "XDG_DATA_HOME": os.path.join(self.user_home, "data")})
+                    "XDG_DATA_HOME": os.path.join(self.user_home, "data"),
+                    "XDG_CONFIG_DIRS": self.desktop.system_config})
         return env
 
     def start_tikora(self):
