@@ -219,19 +219,6 @@ SchemaShape PostgresDialect::expectedShape() const
     return shape;
 }
 
-namespace {
-
-bool readFailed(const QSqlQuery &query, StoreError *error)
-{
-    StoreSql::setError(error,
-                       StoreSql::failure(QString(),
-                                         QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
-                                             .arg(StoreSql::reasonOf(query))));
-    return false;
-}
-
-} // namespace
-
 bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const
 {
     // A handful of catalog reads, whatever the number of records.
@@ -245,7 +232,7 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
             "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p') "
             "ORDER BY c.oid, a.attnum")))
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     while (query.next()) {
         const QString table = query.value(0).toString();
         if (shape->tables.isEmpty() || shape->tables.last().name != table)
@@ -276,7 +263,7 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
                                    "JOIN pg_catalog.pg_am am ON am.oid = ic.relam "
                                    "WHERE t.relnamespace = current_schema()::regnamespace AND NOT i.indisprimary "
                                    "ORDER BY t.oid, ic.oid")))
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     while (query.next()) {
         shape->indexes << IndexShape{query.value(0).toString(),
                                      query.value(1).toString(),
@@ -290,7 +277,7 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
                                    "JOIN pg_catalog.pg_class t ON t.oid = tg.tgrelid "
                                    "WHERE t.relnamespace = current_schema()::regnamespace AND NOT tg.tgisinternal "
                                    "ORDER BY t.oid, tg.oid")))
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     while (query.next())
         shape->others << QStringLiteral("el disparador %1 de la tabla %2")
                              .arg(query.value(1).toString(), query.value(0).toString());
@@ -299,7 +286,7 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
                                  "WHERE collname = ? AND pg_catalog.pg_collation_is_visible(oid)"));
     query.addBindValue(QString::fromLatin1(collation()));
     if (!query.exec())
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     if (!query.next()) {
         SchemaDifference missing;
         missing.text =
@@ -317,7 +304,7 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
     if (shape->table(QString::fromLatin1(versionTable()))) {
         if (!query.exec(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(versionTable())))
             || !query.next())
-            return readFailed(query, error);
+            return StoreSql::schemaReadFailed(query, error);
         const qint64 rows = query.value(0).toLongLong();
         if (rows != 1) {
             SchemaDifference wrong;

@@ -346,15 +346,6 @@ QString collationSuffix(const QString &collation)
         + (collation.compare(ours, Qt::CaseInsensitive) == 0 ? ours : collation);
 }
 
-bool readFailed(const QSqlQuery &query, StoreError *error)
-{
-    StoreSql::setError(error,
-                       StoreSql::failure(QString(),
-                                         QStringLiteral("no se pudo leer el esquema de la base de datos (%1)")
-                                             .arg(StoreSql::reasonOf(query))));
-    return false;
-}
-
 } // namespace
 
 bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const
@@ -372,7 +363,7 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT m.type, m.name, m.tbl_name FROM sqlite_master m "
                                    "WHERE m.type IN ('view', 'trigger') ORDER BY m.rowid")))
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     while (query.next()) {
         const QString name = query.value(1).toString();
         if (query.value(0).toString() == QLatin1String("view"))
@@ -386,7 +377,7 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
                                    "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) p "
                                    "WHERE %1 ORDER BY m.rowid, p.cid")
                         .arg(ownTables)))
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     while (query.next()) {
         const QString table = query.value(0).toString();
         if (shape->tables.isEmpty() || shape->tables.last().name != table)
@@ -414,7 +405,7 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
                                    "JOIN pragma_index_xinfo(l.name) x "
                                    "WHERE %1 AND x.key = 1 ORDER BY m.rowid, l.seq DESC, x.seqno")
                         .arg(ownTables)))
-        return readFailed(query, error);
+        return StoreSql::schemaReadFailed(query, error);
     while (query.next()) {
         const QString index = query.value(1).toString();
         if (shape->indexes.isEmpty() || shape->indexes.last().name != index)

@@ -38,3 +38,11 @@ StoreError StoreSql::failure(const QString &table, const QString &reason, const 
 {
     return StoreError{table, field, reason};
 }
+
+bool StoreSql::schemaReadFailed(const QSqlQuery &query, StoreError *error)
+{
+    setError(error,
+             failure(QString(),
+                     QStringLiteral("no se pudo leer el esquema de la base de datos (%1)").arg(reasonOf(query))));
+    return false;
+}

@@ -19,4 +19,7 @@ public:
     static void setError(StoreError *error, StoreError value);
     static StoreError failure(const QString &table, const QString &reason,
                               const QString &field = QString());
+    // A catalog read that failed, while the schema a database holds was being
+    // read: sets the error and returns false.
+    static bool schemaReadFailed(const QSqlQuery &query, StoreError *error);
 };
