@@ -1,10 +1,10 @@
 #include "EffectiveUser.h"
+#include "RefusingFolder.h"
 #include "TestFolders.h"
 #include "attendance/AttendanceCsv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -113,20 +113,10 @@ void TestAttendanceCsv::fileReplacedWhole()
 
 void TestAttendanceCsv::refusedFolderLeavesNothing()
 {
-    QTemporaryDir parent(TestFolders::root() + QStringLiteral("/export-XXXXXX"));
-    QVERIFY(parent.isValid());
-    QVERIFY(QFile::setPermissions(parent.path(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                      | QFile::ReadOther | QFile::ExeOther));
-    const QString folder = parent.path() + QStringLiteral("/sólo lectura");
-    QVERIFY(QDir().mkdir(folder));
-    const QString fileName = folder + QStringLiteral("/reporte.csv");
-    QFile old(fileName);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("viejo");
-    old.close();
-    QVERIFY(QFile::setPermissions(
-        folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const RefusingFolder place(QStringLiteral("reporte.csv"));
+    QVERIFY(place.isValid());
+    const QString folder = place.folder();
+    const QString fileName = place.filePath();
 
     // Root writes anywhere; the folder refuses the user the report is made for.
     std::unique_ptr<EffectiveUser> user;
@@ -139,11 +129,8 @@ void TestAttendanceCsv::refusedFolderLeavesNothing()
     QVERIFY(!written);
     QVERIFY2(problem.startsWith(QStringLiteral("No se pudo guardar el reporte en ")), qPrintable(problem));
     QVERIFY2(problem.contains(QStringLiteral("carpeta ") + folder), qPrintable(problem));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList{QStringLiteral("reporte.csv")});
-    QFile kept(fileName);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("viejo"));
+    QCOMPARE(place.entries(), QStringList{QStringLiteral("reporte.csv")});
+    QCOMPARE(place.contents(), RefusingFolder::oldContents());
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestAttendanceCsv)

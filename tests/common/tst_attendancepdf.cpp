@@ -1,4 +1,5 @@
 #include "EffectiveUser.h"
+#include "RefusingFolder.h"
 #include "TestFolders.h"
 #include "attendance/AttendanceChart.h"
 #include "attendance/AttendanceEngine.h"
@@ -189,20 +190,10 @@ void TestAttendancePdf::refusedFolderLeavesNothing()
 {
     const AttendanceRequest request = smallRequest();
     const AttendanceReport report = AttendanceEngine::compute(request);
-    QTemporaryDir parent(TestFolders::root() + QStringLiteral("/export-XXXXXX"));
-    QVERIFY(parent.isValid());
-    QVERIFY(QFile::setPermissions(parent.path(),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                      | QFile::ReadOther | QFile::ExeOther));
-    const QString folder = parent.path() + QStringLiteral("/sólo lectura");
-    QVERIFY(QDir().mkdir(folder));
-    const QString fileName = folder + QStringLiteral("/reporte.pdf");
-    QFile old(fileName);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("viejo");
-    old.close();
-    QVERIFY(QFile::setPermissions(
-        folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const RefusingFolder place(QStringLiteral("reporte.pdf"));
+    QVERIFY(place.isValid());
+    const QString folder = place.folder();
+    const QString fileName = place.filePath();
 
     // Root writes anywhere; the folder refuses the user the report is made for.
     std::unique_ptr<EffectiveUser> user;
@@ -215,11 +206,8 @@ void TestAttendancePdf::refusedFolderLeavesNothing()
     QVERIFY(!written);
     QVERIFY2(problem.startsWith(QStringLiteral("No se pudo guardar el reporte en ")), qPrintable(problem));
     QVERIFY2(problem.contains(QStringLiteral("carpeta ") + folder), qPrintable(problem));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList{QStringLiteral("reporte.pdf")});
-    QFile kept(fileName);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("viejo"));
+    QCOMPARE(place.entries(), QStringList{QStringLiteral("reporte.pdf")});
+    QCOMPARE(place.contents(), RefusingFolder::oldContents());
 }
 
 void TestAttendancePdf::refusedWhereTextCannotBePainted_data()
