@@ -1,6 +1,6 @@
 #include "AttendanceCsv.h"
 
-#include "WorkingWeek.h"
+#include "AttendanceColumns.h"
 #include "platform/FileReplacement.h"
 
 #include <QStringList>
@@ -17,16 +17,6 @@ QString quoted(const QString &text, QChar separator)
     QString escaped = text;
     escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-QString hours(qint64 minutes)
-{
-    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString timeOf(const QDateTime &moment, const QString &raw)
-{
-    return moment.isValid() ? moment.toString(QStringLiteral("HH:mm")) : raw;
 }
 
 QString line(const QStringList &fields, QChar separator)
@@ -54,23 +44,9 @@ QByteArray AttendanceCsv::toBytes(const QList<AttendanceRow> &rows, const QLocal
     // Where "," is the decimal separator, a spreadsheet takes ";" between fields.
     const QChar separator = locale.decimalPoint() == QLatin1String(",") ? QLatin1Char(';')
                                                                         : QLatin1Char(',');
-    QString text = line({QStringLiteral("Número de control"), QStringLiteral("Nombre"),
-                         QStringLiteral("Fecha"), QStringLiteral("Día"), QStringLiteral("Entrada"),
-                         QStringLiteral("Salida"), QStringLiteral("Horas trabajadas"),
-                         QStringLiteral("Minutos de retardo"), QStringLiteral("Minutos de salida anticipada"),
-                         QStringLiteral("Minutos extra"), QStringLiteral("Observaciones")},
-                        separator);
-    for (const AttendanceRow &row : rows) {
-        const bool dated = row.date.isValid();
-        text += line({row.controlNumber, row.name,
-                      dated ? row.date.toString(QStringLiteral("yyyy-MM-dd")) : row.rawDate,
-                      dated ? WorkingWeek::dayName(row.date.dayOfWeek()) : QString(),
-                      timeOf(row.entry, row.rawEntry), timeOf(row.exit, row.rawExit),
-                      row.workedMinutes ? hours(*row.workedMinutes) : QString(),
-                      QString::number(row.lateMinutes), QString::number(row.earlyMinutes),
-                      QString::number(row.extraMinutes), row.remarks.join(QLatin1String(", "))},
-                     separator);
-    }
+    QString text = line(AttendanceColumns::titles(), separator);
+    for (const AttendanceRow &row : rows)
+        text += line(AttendanceColumns::cells(row), separator);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

@@ -1,7 +1,7 @@
 #include "AttendancePdf.h"
 
 #include "AttendanceChart.h"
-#include "WorkingWeek.h"
+#include "AttendanceColumns.h"
 #include "platform/FileReplacement.h"
 #include "store/TextCollation.h"
 
@@ -61,20 +61,10 @@ QList<Section> sectionsOf(const AttendanceReport &report, const AttendanceReques
     return sections;
 }
 
-QString hours(qint64 minutes)
-{
-    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString timeOf(const QDateTime &moment, const QString &raw)
-{
-    return moment.isValid() ? moment.toString(QStringLiteral("HH:mm")) : raw;
-}
-
-// The columns of the spreadsheet file, and the share of the width each one takes.
+// The share of the page's width each of the report's columns takes, and how its
+// cells align, in the order of AttendanceColumns::titles().
 struct Column
 {
-    QString title;
     qreal width;
     Qt::Alignment alignment;
 };
@@ -82,35 +72,19 @@ struct Column
 const QList<Column> &columns()
 {
     static const QList<Column> list{
-        {QStringLiteral("Número de control"), 22, Qt::AlignLeft},
-        {QStringLiteral("Nombre"), 44, Qt::AlignLeft},
-        {QStringLiteral("Fecha"), 20, Qt::AlignLeft},
-        {QStringLiteral("Día"), 17, Qt::AlignLeft},
-        {QStringLiteral("Entrada"), 14, Qt::AlignHCenter},
-        {QStringLiteral("Salida"), 14, Qt::AlignHCenter},
-        {QStringLiteral("Horas trabajadas"), 16, Qt::AlignRight},
-        {QStringLiteral("Minutos de retardo"), 16, Qt::AlignRight},
-        {QStringLiteral("Minutos de salida anticipada"), 21, Qt::AlignRight},
-        {QStringLiteral("Minutos extra"), 14, Qt::AlignRight},
-        {QStringLiteral("Observaciones"), 75, Qt::AlignLeft},
+        {22, Qt::AlignLeft},    // Número de control
+        {44, Qt::AlignLeft},    // Nombre
+        {20, Qt::AlignLeft},    // Fecha
+        {17, Qt::AlignLeft},    // Día
+        {14, Qt::AlignHCenter}, // Entrada
+        {14, Qt::AlignHCenter}, // Salida
+        {16, Qt::AlignRight},   // Horas trabajadas
+        {16, Qt::AlignRight},   // Minutos de retardo
+        {21, Qt::AlignRight},   // Minutos de salida anticipada
+        {14, Qt::AlignRight},   // Minutos extra
+        {75, Qt::AlignLeft},    // Observaciones
     };
     return list;
-}
-
-QStringList cellsOf(const AttendanceRow &row)
-{
-    const bool dated = row.date.isValid();
-    return {row.controlNumber,
-            row.name,
-            dated ? row.date.toString(QStringLiteral("yyyy-MM-dd")) : row.rawDate,
-            dated ? WorkingWeek::dayName(row.date.dayOfWeek()) : QString(),
-            timeOf(row.entry, row.rawEntry),
-            timeOf(row.exit, row.rawExit),
-            row.workedMinutes ? hours(*row.workedMinutes) : QString(),
-            QString::number(row.lateMinutes),
-            QString::number(row.earlyMinutes),
-            QString::number(row.extraMinutes),
-            row.remarks.join(QLatin1String(", "))};
 }
 
 QString totalsText(const AttendanceTotals &totals)
@@ -118,7 +92,7 @@ QString totalsText(const AttendanceTotals &totals)
     return QStringLiteral("Días trabajados: %1    Horas trabajadas: %2    Retardos: %3 (%4 minutos)    "
                           "Faltas: %5    Sin salida: %6    Minutos extra: %7")
         .arg(totals.daysWorked)
-        .arg(hours(totals.workedMinutes))
+        .arg(AttendanceColumns::hours(totals.workedMinutes))
         .arg(totals.lateArrivals)
         .arg(totals.lateMinutes)
         .arg(totals.absences)
@@ -225,9 +199,7 @@ private:
     }
     void header()
     {
-        QStringList titles;
-        for (const Column &column : columns())
-            titles << column.title;
+        const QStringList titles = AttendanceColumns::titles();
         const QFont f = font(7, true);
         tableRow(titles, f, rowHeight(titles, f), QColor(0xdd, 0xdd, 0xdd));
     }
@@ -244,7 +216,8 @@ private:
 void Pages::section(const Section &section)
 {
     const QFont body = font(7);
-    const QStringList first = section.rows.isEmpty() ? QStringList() : cellsOf(section.rows.first());
+    const QStringList first = section.rows.isEmpty() ? QStringList()
+                                                     : AttendanceColumns::cells(section.rows.first());
     QFont headingFont = font(10, true);
     const qreal headingHeight = QFontMetricsF(headingFont, m_painter.device()).height() * 1.6;
     // A heading is never left alone at the foot of a page.
@@ -257,7 +230,7 @@ void Pages::section(const Section &section)
     header();
     bool shaded = false;
     for (const AttendanceRow &row : section.rows) {
-        const QStringList cells = cellsOf(row);
+        const QStringList cells = AttendanceColumns::cells(row);
         const qreal height = rowHeight(cells, body);
         if (m_y + height > m_area.bottom()) {
             newPage();
