@@ -16,19 +16,4 @@ public:
 };
 
 #define TIKORA_TEST_MAIN(TestClass) \
-    int main(int argc, char **argv) \
-    { \
-        TestEnvironment::isolate(); \
-        TestBackend::takeArguments(argc, argv); \
-        QApplication app(argc, argv); \
-        TestEnvironment::installSeams(); \
-        TestBackend::setUp(); \
-        int result = 0; \
-        { \
-            TestClass test; \
-            QTEST_SET_MAIN_SOURCE_PATH \
-            result = QTest::qExec(&test, argc, argv); \
-        } \
-        TestBackend::tearDown(); \
-        return result; \
-    }
+    TIKORA_TEST_MAIN_WITH(QApplication, TestClass, TestEnvironment::installSeams())

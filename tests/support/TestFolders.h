@@ -19,13 +19,15 @@ public:
     static QString systemConfigDir(); // where the machine-wide Tikora/Tikora.conf goes
 };
 
-// For a test of the core: no widget application, and none of the UI's seams.
-#define TIKORA_TEST_MAIN_GUILESS(TestClass) \
+// A test's main: isolated folders, the backend the command line chose, an
+// application of the given class, then whatever the test's layer sets up on it.
+#define TIKORA_TEST_MAIN_WITH(Application, TestClass, setUpApplication) \
     int main(int argc, char **argv) \
     { \
         TestFolders::isolate(); \
         TestBackend::takeArguments(argc, argv); \
-        QCoreApplication app(argc, argv); \
+        Application app(argc, argv); \
+        setUpApplication; \
         TestBackend::setUp(); \
         int result = 0; \
         { \
@@ -36,3 +38,7 @@ public:
         TestBackend::tearDown(); \
         return result; \
     }
+
+// For a test of the core: no widget application, and none of the UI's seams.
+#define TIKORA_TEST_MAIN_GUILESS(TestClass) \
+    TIKORA_TEST_MAIN_WITH(QCoreApplication, TestClass, (void)0)
