@@ -367,19 +367,23 @@ class Suite:
         d.close(kiosk, "la ventana de Portix")
         d.close(desk, "el mostrador serie")
 
-    def run(self):
+    def walk(self):
+        """The four roads, on the desktop run() started."""
         self.bridge = SerialBridge()
+        self.make_database()
+        self.start_tikora()
+        self.road_1()
+        self.start_administrador()
+        self.road_2()
+        self.road_3()
+        self.road_4()
+
+    def run(self):
         self.desktop = Desktop(os.path.join(self.workdir, "desktop"))
         try:
             self.desktop.start()
             log("escritorio de prueba en " + self.desktop.display)
-            self.make_database()
-            self.start_tikora()
-            self.road_1()
-            self.start_administrador()
-            self.road_2()
-            self.road_3()
-            self.road_4()
+            self.walk()
         except Exception:
             if self.desktop.display:
                 try:
@@ -391,7 +395,8 @@ class Suite:
             raise
         finally:
             self.desktop.stop()
-            self.bridge.close()
+            if self.bridge:
+                self.bridge.close()
 
 
 def _getcap(path):

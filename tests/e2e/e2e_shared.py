@@ -31,9 +31,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import e2e_roads  # noqa: E402
-import xdesktop  # noqa: E402
 from suite_peers import Database  # noqa: E402
-from xdesktop import Desktop, log  # noqa: E402
+from xdesktop import log  # noqa: E402
 
 SKIPPED = 77
 
@@ -197,28 +196,14 @@ class SharedSuite(e2e_roads.Suite):
         log("  %s: %s" % (when, ", ".join("%s %o" % (n, stat.S_IMODE(os.stat(os.path.join(self.shared, n)).st_mode))
                                            for n in names)))
 
-    def run(self):
-        self.desktop = Desktop(os.path.join(self.workdir, "desktop"))
-        try:
-            self.desktop.start()
-            log("escritorio de prueba en " + self.desktop.display)
-            self.set_up()
-            self.start_tikora()
-            self.road_1()
-            self.start_administrador()
-            self.road_2()
-            self.check_shared_files("después de registrar y agregar un empleado")
-        except Exception:
-            if self.desktop.display:
-                try:
-                    self.shot("fallo")
-                except Exception:
-                    pass
-            for name, path in self.desktop.logs():
-                log("---- salida de %s (%s)\n%s" % (name, path, xdesktop._tail(path)))
-            raise
-        finally:
-            self.desktop.stop()
+    def walk(self):
+        """The README's set-up, then the first two roads as the user of the group."""
+        self.set_up()
+        self.start_tikora()
+        self.road_1()
+        self.start_administrador()
+        self.road_2()
+        self.check_shared_files("después de registrar y agregar un empleado")
 
     def shot(self, name):
         super().shot("compartida-" + name)
