@@ -65,8 +65,8 @@ QString EmployeePassword::Result::message(const QString &numCon) const
     case Outcome::Empty:
         return QStringLiteral("Escriba la nueva contraseña: no puede quedar vacía. No se cambió nada.");
     case Outcome::Mismatch:
-        return QStringLiteral("Las dos contraseñas no coinciden. Escriba la misma en los dos campos; "
-                              "no se cambió nada.");
+        return QStringLiteral("Las dos contraseñas no coinciden: escriba la misma en los dos campos. "
+                              "No se cambió nada.");
     case Outcome::NoSuchEmployee:
         return QStringLiteral("Ningún empleado tiene el número de control «%1»; no se cambió ninguna "
                               "contraseña.")
