@@ -21,6 +21,7 @@ frmCambioContrasena::frmCambioContrasena(Store *store, const QString &numCon, QW
         edit->setContextMenuPolicy(Qt::NoContextMenu);
         edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     }
+    m_ui->txtNueva->setFocus();
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &frmCambioContrasena::accept);
     connect(m_ui->cmdCancelar, &QPushButton::clicked, this, &frmCambioContrasena::reject);
 }
