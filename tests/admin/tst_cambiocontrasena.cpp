@@ -79,6 +79,7 @@ private Q_SLOTS:
     void cancelWritesNothing();
     void typedEditsAndNewPasswordBothStored_data();
     void typedEditsAndNewPasswordBothStored();
+    void refusedEditDoesNotHoldBackThePassword();
 
 private:
     frmDatosPersonal *showRecord(const QString &number);
@@ -497,6 +498,43 @@ void tst_CambioContrasena::typedEditsAndNewPasswordBothStored()
     clock.show();
     QVERIFY(QTest::qWaitForWindowExposed(&clock));
     QVERIFY(signsIn(&clock, QStringLiteral("ñú7"), newPassword));
+}
+
+// A text the field refuses stays the window's to correct; the password, which the
+// dialog stored, stays changed.
+void tst_CambioContrasena::refusedEditDoesNotHoldBackThePassword()
+{
+    frmDatosPersonal *record = showRecord(QStringLiteral("ÑÚ7"));
+    QVERIFY(record);
+    auto *telefono = control<QLineEdit>(record, QStringLiteral("Text4"));
+    retype(telefono, QStringLiteral("55-12-34"));
+
+    QPointer<QDialog> dialog = openDialog(record);
+    QVERIFY(dialog);
+    typeText(control<QLineEdit>(dialog, QStringLiteral("txtNueva")), newPassword);
+    typeText(control<QLineEdit>(dialog, QStringLiteral("txtConfirmacion")), newPassword);
+    QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+    QVERIFY(VerifyPassword(newPassword, datosField(QStringLiteral("ÑÚ7"), passwordField)));
+
+    QTest::mouseClick(control<QPushButton>(record, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto shown = MessageBox::takeShown();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.last().text.contains(QStringLiteral("Teléfono Particular")),
+             qPrintable(shown.last().text));
+    QVERIFY(AdminWindows::datosPersonal() && AdminWindows::datosPersonal()->isVisible());
+    QCOMPARE(telefono->text(), QStringLiteral("55-12-34"));
+    QCOMPARE(datosField(QStringLiteral("ÑÚ7"), QStringLiteral("TeléfonoPart")).toDouble(), 5551234.0);
+    QVERIFY(VerifyPassword(newPassword, datosField(QStringLiteral("ÑÚ7"), passwordField)));
+
+    // Corrected, it is written beside the new password.
+    retype(telefono, QStringLiteral("5559999"));
+    QTest::mouseClick(control<QPushButton>(record, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!AdminWindows::datosPersonal());
+    QCOMPARE(datosField(QStringLiteral("ÑÚ7"), QStringLiteral("TeléfonoPart")).toDouble(), 5559999.0);
+    QVERIFY(VerifyPassword(newPassword, datosField(QStringLiteral("ÑÚ7"), passwordField)));
 }
 
 TIKORA_TEST_MAIN(tst_CambioContrasena)
