@@ -11,6 +11,7 @@
 #include "store/Store.h"
 #include "ui/MessageBox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void newEmployeeSignsIn();
     void refusals_data();
     void refusals();
+    void everyBadFieldIsListedAndTheFirstHasTheFocus_data();
+    void everyBadFieldIsListedAndTheFirstHasTheFocus();
     void failedSecondRecordLeavesNeither();
     void refusedForPermissionThenStoredOnceFixed();
     void closeBoxStoresNothing();
@@ -44,6 +47,8 @@ private:
 
     std::unique_ptr<DatabaseFixture> m_db;
 };
+
+using Texts = QHash<QString, QString>; // field -> text typed
 
 namespace {
 
@@ -288,6 +293,69 @@ void tst_NuevoEmpleado::refusals()
     QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("¡Datos almacenados!"));
     QCOMPARE(m_db->count(Schema::datos()), 2);
     QCOMPARE(m_db->count(Schema::nomina()), 3);
+}
+
+void tst_NuevoEmpleado::everyBadFieldIsListedAndTheFirstHasTheFocus_data()
+{
+    QTest::addColumn<Texts>("bad");          // field -> text typed
+    QTest::addColumn<QStringList>("listed"); // how the message names them, in the form's order
+    QTest::addColumn<QString>("first");      // where the cursor goes
+
+    QTest::newRow("across the frames")
+        << Texts{{QStringLiteral("txtVales"), QStringLiteral("treinta")},
+                 {QStringLiteral("txtHoraEnt"), QStringLiteral("8 am")},
+                 {QStringLiteral("txtTelPart"), QStringLiteral("55-12-34")},
+                 {QStringLiteral("txtNumCon"), QString()}}
+        << QStringList{QStringLiteral("• Número de control: está vacío"),
+                       QStringLiteral("• Teléfono Particular (Datos Personales): «55-12-34» no es un número; "
+                                      "escriba solo cifras"),
+                       QStringLiteral("• Entrada (Horario): «8 am» no es una hora; escriba una hora, por "
+                                      "ejemplo «08:00»"),
+                       QStringLiteral("• Vales (Nomina): «treinta» no es una cantidad; escriba una cantidad")}
+        << "txtNumCon";
+    QTest::newRow("the second column of the top before the frames")
+        << Texts{{QStringLiteral("txtSeguro"), QString()},
+                 {QStringLiteral("txtContraseña"), QString()},
+                 {QStringLiteral("txtHoraSalida"), QStringLiteral("tarde")}}
+        << QStringList{QStringLiteral("• Contraseña entrada: está vacía"),
+                       QStringLiteral("• Salida (Horario): «tarde» no es una hora"),
+                       QStringLiteral("• Seguro Social (Nomina): está vacío; escriba una cantidad")}
+        << "txtContraseña";
+}
+
+// One press of Aceptar lists every field to correct, in the order the form shows
+// them, keeps all that was typed, and puts the cursor in the first of them.
+void tst_NuevoEmpleado::everyBadFieldIsListedAndTheFirstHasTheFocus()
+{
+    QFETCH(Texts, bad);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, first);
+    const QStringList stored = snapshot();
+    QPointer<frmNuevoEmpleado> window = openWindow();
+    QVERIFY(window);
+    QHash<QString, QString> entry = goodEntry();
+    entry.insert(bad);
+    type(window, entry);
+    edit(window, QStringLiteral("txtNombre"))->setFocus();
+
+    pressAceptar(window);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó nada. Corrija estos %1 campos y pulse Aceptar:\n\n")
+                                 .arg(listed.size())),
+             qPrintable(text));
+    const QStringList lines = text.section(QStringLiteral("\n\n"), 1).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(listed.at(i)), qPrintable(lines.at(i)));
+    QCOMPARE(snapshot(), stored);
+
+    for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+        QCOMPARE(edit(window, it.key())->text(), it.value());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
 }
 
 void tst_NuevoEmpleado::failedSecondRecordLeavesNeither()
