@@ -38,6 +38,7 @@ private Q_SLOTS:
     void receivedNameIsShownAndFound_data();
     void receivedNameIsShownAndFound();
     void nameNobodyHasKeepsTheField();
+    void nameNobodyHasIsNotedUnderTheNumber();
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank_data();
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank();
     void secondNameReplacesTheFirst();
@@ -55,6 +56,12 @@ private:
     void sendName(const QByteArray &bytes);
     QString numeroControlOf(const QString &numCon);
     QLabel *label() const { return m_desk->findChild<QLabel *>(QStringLiteral("lblRecibe")); }
+    QLabel *note() const { return m_desk->findChild<QLabel *>(QStringLiteral("lblAviso")); }
+    // The note whole, also where the label shows only its beginning.
+    QString noteText() const
+    {
+        return note()->toolTip().isEmpty() ? note()->text() : note()->toolTip();
+    }
     QLineEdit *field() const
     {
         return m_desk->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
@@ -190,6 +197,50 @@ void TestFrmPortixDesk::nameNobodyHasKeepsTheField()
     QTRY_COMPARE(field()->text(), QStringLiteral("B-002"));
     sendName("Nadie Conocido");
     QTRY_COMPARE(label()->text(), QStringLiteral("Nadie Conocido"));
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
+}
+
+// The field keeps the earlier employee's number, and the window says whose it is,
+// so that the operator does not send it to someone else without knowing.
+void TestFrmPortixDesk::nameNobodyHasIsNotedUnderTheNumber()
+{
+    openDesk();
+    const QSize size = m_desk->size();
+    QVERIFY(noteText().isEmpty());
+    const QString notFound = QStringLiteral("Ningún empleado se llama así.");
+
+    // Before any lookup, the number is the one the window opened on.
+    sendName("Nadie Conocido");
+    QTRY_COMPARE(label()->text(), QStringLiteral("Nadie Conocido"));
+    QVERIFY2(noteText().startsWith(notFound), qPrintable(noteText()));
+    QVERIFY2(noteText().contains(QStringLiteral("«Primero de la Tabla», el que la ventana mostró al abrirse")),
+             qPrintable(noteText()));
+    QCOMPARE(field()->text(), QStringLiteral("P-000"));
+
+    sendName("Ana Ruiz");
+    QTRY_COMPARE(field()->text(), QStringLiteral("B-002"));
+    QCOMPARE(noteText(), QString());
+
+    sendName("Ana Ruiz "); // another name: nothing is trimmed
+    QTRY_COMPARE(label()->text(), QStringLiteral("Ana Ruiz "));
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
+    QVERIFY2(noteText().startsWith(notFound), qPrintable(noteText()));
+    QVERIFY2(noteText().contains(QStringLiteral("«Ana Ruiz», de la consulta anterior")),
+             qPrintable(noteText()));
+    QVERIFY(note()->isVisible());
+
+    // A long name nobody has leaves the window as it was, the note included.
+    sendName(QByteArray(300, 'x'));
+    QTRY_VERIFY(label()->text().startsWith(QStringLiteral("xxx")));
+    QVERIFY(noteText().startsWith(notFound));
+    QTest::qWait(50);
+    QCOMPARE(m_desk->size(), size);
+
+    // Sent all the same: the line goes quiet, and there is nothing to note.
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_pty->readUntilQuiet(), QByteArray("B-002"));
+    QTRY_COMPARE(label()->text(), QString());
+    QCOMPARE(noteText(), QString());
     QCOMPARE(field()->text(), QStringLiteral("B-002"));
 }
 
