@@ -2,6 +2,7 @@
 // the test's own settings and data folders.
 #include "ToolProcess.h"
 
+#include "DemoEmployees.h"
 #include "EffectiveUser.h"
 #include "FileMode.h"
 #include "TestFolders.h"
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void demoAgainRenewsPasswordsWithoutDuplicates();
     void demoLeavesAForeignHolderOfADemoNumberAlone();
     void demoGivesNoAdminPasswordThatWouldNotCount();
+    void demoSaysWhatItDid_data();
+    void demoSaysWhatItDid();
 };
 
 void TestDbTool::help()
@@ -661,6 +664,64 @@ void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
     QCOMPARE(record->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Otra Persona"));
     QCOMPARE(record->values.value(QStringLiteral("ConreseñaEntrada")).toString(), theirs);
     QCOMPARE(store->count(Schema::datos(), &error), credentials.size() + 1);
+}
+
+void TestDbTool::demoSaysWhatItDid_data()
+{
+    QTest::addColumn<QString>("before"); // what the database holds when demo runs
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("listed");
+
+    QTest::newRow("empty database")
+        << "empty"
+        << "Se agregaron 6 empleados de demostración. Sus contraseñas:" << 6;
+    QTest::newRow("run before") << "demo"
+                                << "6 empleados que ya estaban recibieron una contraseña nueva. Sus "
+                                   "contraseñas:"
+                                << 6;
+    QTest::newRow("one demo employee gone")
+        << "demo, E004 gone"
+        << "Se agregó 1 empleado de demostración y 5 empleados que ya estaban recibieron una contraseña "
+           "nueva. Sus contraseñas:"
+        << 6;
+    QTest::newRow("one demo number someone else's")
+        << "E001 someone else's"
+        << "Se agregaron 5 empleados de demostración; 1 de sus números de control ya era de otra persona "
+           "y no se tocó. Sus contraseñas:"
+        << 5;
+}
+
+// The line above the passwords says what became of the demo employees, and
+// agrees with the passwords listed under it.
+void TestDbTool::demoSaysWhatItDid()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, summary);
+    QFETCH(int, listed);
+    QCOMPARE(DemoEmployees::all().size(), 6);
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    if (before.startsWith(QLatin1String("demo")))
+        QCOMPARE(runTool({QStringLiteral("demo")}).exitCode, 0);
+    {
+        const auto store = openDatabase();
+        QVERIFY(store);
+        QSqlQuery query(store->connection());
+        if (before.endsWith(QLatin1String("E004 gone")))
+            QVERIFY(query.exec(QStringLiteral("DELETE FROM \"tbDatos\" WHERE \"NumCon\" = 'E004'")));
+        StoreError error;
+        if (before.startsWith(QLatin1String("E001")))
+            QVERIFY(store->insert(Schema::datos(),
+                                  {{QStringLiteral("NumCon"), QStringLiteral("E001")},
+                                   {QStringLiteral("Nombre"), QStringLiteral("Otra Persona")}},
+                                  &error));
+    }
+
+    const ToolRun run = runTool({QStringLiteral("demo")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() > 2, qPrintable(run.out));
+    QCOMPARE(lines.at(1), summary);
+    QCOMPARE(credentialsIn(run.out).size(), listed);
 }
 
 // With the machine-wide administrator password set, one of the demo's own would
