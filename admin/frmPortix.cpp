@@ -49,14 +49,14 @@ void frmPortix::closeEvent(QCloseEvent *event)
     comm1()->close();
     // An operator's edit of the number is kept, as before any find.
     if (Data1->isOpen() && !Data1->close())
-        reportStoreError();
+        reportStoreError(QStringLiteral("No se guardó el número de control cambiado en la ventana"));
     QWidget::closeEvent(event);
 }
 
-void frmPortix::reportStoreError()
+void frmPortix::reportStoreError(const QString &what)
 {
     MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                     Data1->lastError().message());
+                     QStringLiteral("%1: %2").arg(what, Data1->lastError().message()));
 }
 
 void frmPortix::Comm1_OnComm(const QString &received)
@@ -68,7 +68,9 @@ void frmPortix::Comm1_OnComm(const QString &received)
         return;
     // A name nobody has leaves the number of the employee found before.
     if (!m_lookup->find(received)) {
-        reportStoreError();
+        // A find first writes back the operator's edit of the number.
+        reportStoreError(QStringLiteral("No se pudo buscar el nombre recibido (ni guardar el número de "
+                                        "control, si se cambió en la ventana)"));
         return;
     }
     noteLookup(received);

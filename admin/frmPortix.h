@@ -34,7 +34,7 @@ protected:
     void Comm1_OnComm(const QString &received) override;
 
 private:
-    void reportStoreError();
+    void reportStoreError(const QString &what);
     void noteLookup(const QString &received);
 
     std::unique_ptr<Ui::frmPortix> m_ui;

@@ -150,7 +150,7 @@ int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
     StoreError error;
     const std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
     if (!store) {
-        io.err << "tikora-db: no se pudo abrir " << path << ": " << error.message() << "\n";
+        io.err << "tikora-db: " << EmployeeDatabase::cannotOpenMessage(error) << "\n";
         return ExitFailed;
     }
 

@@ -1,12 +1,16 @@
 #include "DatabaseFixture.h"
 #include "DeviceLink.h"
+#include "EffectiveUser.h"
 #include "LineFloods.h"
 #include "PseudoTerminal.h"
+#include "TestBackend.h"
 #include "TestEnvironment.h"
+#include "TestMount.h"
 #include "comm/SerialLine.h"
 #include "frmPortix.h"
 #include "mdiAdministrador.h"
 #include "platform/SuiteSettings.h"
+#include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/Windows1252.h"
@@ -15,10 +19,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +49,7 @@ private Q_SLOTS:
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank();
     void secondNameReplacesTheFirst();
     void operatorEditIsSentAndKeptInTheRecord();
+    void operatorEditOnAFullDiskIsSaidNotStored();
     void nulBytesArriveWithTheName();
     void portThatCannotBeOpenedIsShown();
     void portGoingAwayIsShownUntilItComesBack();
@@ -302,6 +309,45 @@ void TestFrmPortixDesk::operatorEditIsSentAndKeptInTheRecord()
     m_desk->close();
     QTRY_VERIFY(m_desk.isNull());
     QCOMPARE(numeroControlOf(QStringLiteral("C-003")), QStringLiteral("C-333"));
+}
+
+// The operator's edit cannot be written back on a full disk: the desk says what
+// was not stored and what to do, in Spanish before SQLite's words.
+void TestFrmPortixDesk::operatorEditOnAFullDiskIsSaidNotStored()
+{
+    if (!EffectiveUser::available())
+        QSKIP("mounting a small disk needs root");
+    if (TestBackend::isPostgres())
+        QSKIP("the disk is the SQLite file's");
+    m_db.reset();
+    TestMount mount(QFileInfo(EmployeeDatabase::path()).absolutePath(), "1m");
+    if (!mount.mounted())
+        QSKIP("this machine lets no test mount a file system");
+    m_db = std::make_unique<DatabaseFixture>();
+    m_db->addEmployee(QStringLiteral("B-002"), QStringLiteral("Ana Ruiz"), QString(),
+                      {{numeroControl, QStringLiteral("B-002")}});
+    openDesk();
+    sendName("Ana Ruiz");
+    QTRY_COMPARE(field()->text(), QStringLiteral("B-002"));
+    field()->selectAll();
+    QTest::keyClicks(field(), QStringLiteral("B-999"));
+    QVERIFY(mount.fill());
+
+    m_desk->close();
+    QTRY_VERIFY(m_desk.isNull());
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el número de control cambiado en la ventana: ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("el disco donde está %1 está lleno").arg(EmployeeDatabase::path())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(
+                 QStringLiteral("\\((database or disk is full|disk I/O error)\\)$"))),
+             qPrintable(text));
+    mount.empty();
+    QCOMPARE(numeroControlOf(QStringLiteral("B-002")), QStringLiteral("B-002"));
+    m_db.reset();
 }
 
 void TestFrmPortixDesk::nulBytesArriveWithTheName()

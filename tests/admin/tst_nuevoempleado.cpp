@@ -1,19 +1,25 @@
 #include "AdminWindows.h"
 #include "DatabaseFixture.h"
+#include "EffectiveUser.h"
 #include "SharedDatabaseFolder.h"
 #include "TableSnapshot.h"
+#include "TestBackend.h"
 #include "TestEnvironment.h"
+#include "TestMount.h"
 #include "frmNuevoEmpleado.h"
 #include "frmNumeroControl.h"
 #include "security/Password.h"
+#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 // The new-employee window on a real database file: both records or neither, and
@@ -34,6 +40,7 @@ private Q_SLOTS:
     void everyBadFieldIsListedAndTheFirstHasTheFocus();
     void failedSecondRecordLeavesNeither();
     void refusedForPermissionThenStoredOnceFixed();
+    void fullDiskIsSaidInSpanishThenStoredOnceFreed();
     void closeBoxStoresNothing();
     void opensFromTheLookupWindow();
 
@@ -421,6 +428,52 @@ void tst_NuevoEmpleado::refusedForPermissionThenStoredOnceFixed()
     user.reset();
     QCOMPARE(m_db->count(Schema::datos()), 2);
     QCOMPARE(m_db->count(Schema::nomina()), 3);
+}
+
+// A disk that fills while the window is open: the window says, in Spanish before
+// SQLite's words, that nothing was stored and what to do; once there is room the
+// same window stores the employee.
+void tst_NuevoEmpleado::fullDiskIsSaidInSpanishThenStoredOnceFreed()
+{
+    if (!EffectiveUser::available())
+        QSKIP("mounting a small disk needs root");
+    if (TestBackend::isPostgres())
+        QSKIP("the disk is the SQLite file's");
+    m_db.reset();
+    const QString folder = QFileInfo(EmployeeDatabase::path()).absolutePath();
+    TestMount mount(folder, "1m");
+    if (!mount.mounted())
+        QSKIP("this machine lets no test mount a file system");
+    m_db = std::make_unique<DatabaseFixture>();
+    QPointer<frmNuevoEmpleado> window = openWindow();
+    QVERIFY(window);
+    type(window, goodEntry());
+    QVERIFY(mount.fill());
+
+    pressAceptar(window);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el empleado (ni sus datos ni su nómina): ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("el disco donde está %1 está lleno").arg(EmployeeDatabase::path())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("libere espacio en ese disco")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(
+                 QStringLiteral("\\((database or disk is full|disk I/O error)\\)$"))),
+             qPrintable(text));
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(edit(window, QStringLiteral("txtNombre"))->text(),
+             goodEntry().value(QStringLiteral("txtNombre")));
+
+    mount.empty();
+    pressAceptar(window);
+    QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("¡Datos almacenados!"));
+    QCOMPARE(m_db->count(Schema::datos()), 1);
+    QCOMPARE(m_db->count(Schema::nomina()), 1);
+    AdminWindows::discardAll();
+    m_db.reset();
 }
 
 void tst_NuevoEmpleado::closeBoxStoresNothing()

@@ -199,6 +199,8 @@ private Q_SLOTS:
     void checkWarnsOfAnOlderFilesMode();
     void refusalsGetAdviceForTheirCause_data();
     void refusalsGetAdviceForTheirCause();
+    void diskTroubleIsWordedInSpanish_data();
+    void diskTroubleIsWordedInSpanish();
 
     void demoNeedsADatabase();
     void demoPrintsWorkingCredentials();
@@ -523,6 +525,93 @@ void TestDbTool::refusalsGetAdviceForTheirCause()
         QVERIFY2(run.err.contains(part), qPrintable(run.err));
     QVERIFY2(run.err.contains(mount ? machine.folder() : machine.database()), qPrintable(run.err));
     QVERIFY2(!run.err.contains(QLatin1String("tikora-db init")), qPrintable(run.err));
+}
+
+void TestDbTool::diskTroubleIsWordedInSpanish_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("disk");   // "full", "full before opening", "read-only"
+    QTest::addColumn<QString>("said");   // how the tool's message starts
+    QTest::addColumn<QString>("advice"); // what to do, further on
+    QTest::addColumn<QString>("detail"); // SQLite's own words, in brackets
+
+    const QString path = EmployeeDatabase::path();
+    const QString cannotOpen =
+        QStringLiteral("tikora-db: No se puede abrir la base de datos %1 (").arg(path);
+    const QString full =
+        QStringLiteral("el disco donde está %1 está lleno y la base de datos no puede crecer").arg(path);
+    const QString freeSome = QStringLiteral("libere espacio en ese disco, o lleve la base de datos a otro, y "
+                                            "vuelva a intentarlo");
+    const QString readOnly = QStringLiteral("La carpeta %1 está en un sistema de archivos montado solo para lectura: "
+                                            "nadie puede escribir")
+                                 .arg(QFileInfo(path).absolutePath());
+    const QString notOpened =
+        QStringLiteral("unable to open database file|attempt to write a readonly database");
+    QTest::newRow("import, disk full while writing")
+        << "import-overtime"
+        << "full" << QStringLiteral("tikora-db: no se importó ninguna fila: ") + full << freeSome
+        << "database or disk is full|disk I/O error";
+    QTest::newRow("demo, disk full before it opens")
+        << "demo"
+        << "full before opening" << cannotOpen + full << freeSome
+        << "disk I/O error|database or disk is full|unable to open database file";
+    QTest::newRow("import, read-only disk") << "import-overtime"
+                                            << "read-only" << cannotOpen << readOnly << notOpened;
+    QTest::newRow("demo, read-only disk") << "demo"
+                                          << "read-only" << cannotOpen << readOnly << notOpened;
+}
+
+// SQLite says what went wrong in English; the tool says it in Spanish first,
+// with what was not stored and what to do, and keeps SQLite's words at the end.
+void TestDbTool::diskTroubleIsWordedInSpanish()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, disk);
+    QFETCH(QString, said);
+    QFETCH(QString, advice);
+    QFETCH(QString, detail);
+    if (!EffectiveUser::available())
+        QSKIP("mounting a small disk needs root");
+    const QString folder = QFileInfo(EmployeeDatabase::path()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    TestMount mount(folder, "1m");
+    if (!mount.mounted())
+        QSKIP("this machine lets no test mount a file system");
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    const QString csv = TestFolders::root() + QStringLiteral("/horas.csv");
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("NumCon,Semana,TotalHrsExtraTrab,CostoHora,TotalPagar\n");
+        for (int i = 0; i < 30000; ++i)
+            file.write("E001," + QByteArray::number(i) + ",1.5,62.5,93.75\n");
+    }
+    if (disk == QLatin1String("full"))
+        QVERIFY(mount.fill(256 * 1024));
+    else if (disk == QLatin1String("full before opening"))
+        QVERIFY(mount.fill());
+    else
+        QVERIFY(mount.setReadOnly(true));
+
+    const QStringList arguments = command == QLatin1String("demo") ? QStringList{command}
+                                                                   : QStringList{command, csv};
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 1);
+    const QString err = run.err.section(QLatin1Char('\n'), -2, -2).isEmpty() ? run.err : run.err;
+    const qsizetype at = err.indexOf(QStringLiteral("tikora-db: "));
+    QVERIFY2(at >= 0 && err.mid(at).startsWith(said), qPrintable(run.err));
+    QVERIFY2(err.contains(QRegularExpression(QStringLiteral("\\((%1)\\)").arg(detail))),
+             qPrintable(run.err));
+    QVERIFY2(!err.contains(QStringLiteral("no es una base de datos de Tikora")), qPrintable(run.err));
+
+    // Nothing was stored.
+    mount.empty();
+    QVERIFY(mount.setReadOnly(false));
+    const auto store = openDatabase();
+    QVERIFY(store);
+    StoreError error;
+    QCOMPARE(store->count(Schema::horasExtras(), &error), 0);
+    QCOMPARE(store->count(Schema::datos(), &error), 0);
 }
 
 void TestDbTool::demoNeedsADatabase()
