@@ -71,7 +71,6 @@ int ImportOvertimeCommand::run(const QStringList &arguments, ToolOutput &io)
     // hundred thousand.
     constexpr int warnedNumbers = 10;
     QSet<QString> checked;
-    int unknown = 0;
     qint64 unknownRows = 0;
     QSet<QString> unknownNumbers;
     {
@@ -90,15 +89,15 @@ int ImportOvertimeCommand::run(const QStringList &arguments, ToolOutput &io)
                 continue;
             unknownNumbers.insert(key);
             ++unknownRows;
-            if (++unknown > warnedNumbers)
+            if (unknownNumbers.size() > warnedNumbers)
                 continue;
             progress.clear();
             io.err << "Aviso: línea " << row.line
                    << ": ningún empleado tiene el número de control «" << row.numCon << "».\n";
         }
     }
-    if (unknown > warnedNumbers) {
-        const int more = unknown - warnedNumbers;
+    if (unknownNumbers.size() > warnedNumbers) {
+        const qsizetype more = unknownNumbers.size() - warnedNumbers;
         io.err << (more == 1
                        ? QStringLiteral("Aviso: otro número de control tampoco es de ningún empleado.")
                        : QStringLiteral("Aviso: otros %1 números de control tampoco son de ningún empleado.")
