@@ -5,6 +5,8 @@
 #include "DatosCompartidos.h"
 #include "ui/DefaultKeys.h"
 
+#include <QShowEvent>
+
 frmNumeroControl::frmNumeroControl(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::frmNumeroControl>())
@@ -17,6 +19,16 @@ frmNumeroControl::frmNumeroControl(QWidget *parent)
 }
 
 frmNumeroControl::~frmNumeroControl() = default;
+
+void frmNumeroControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window hidden by one of its buttons would give the focus back to that
+    // button, and the number typed next would go nowhere. The number kept from
+    // last time is selected, so that typing replaces it.
+    m_ui->txtNumeroControl->setFocus(Qt::OtherFocusReason);
+    m_ui->txtNumeroControl->selectAll();
+}
 
 void frmNumeroControl::cmdMostrar_clicked()
 {

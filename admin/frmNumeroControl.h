@@ -10,7 +10,8 @@ class frmNumeroControl;
 
 // Asks for a control number and leads to the record window or the new-employee
 // window. Both buttons only hide it, so it keeps the number typed last; its
-// close box unloads it.
+// close box unloads it. Each time it is shown the number field has the focus,
+// whichever control had it when the window was hidden.
 class frmNumeroControl : public QWidget
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ class frmNumeroControl : public QWidget
 public:
     explicit frmNumeroControl(QWidget *parent = nullptr);
     ~frmNumeroControl() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private Q_SLOTS:
     void cmdMostrar_clicked();

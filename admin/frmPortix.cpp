@@ -13,10 +13,6 @@
 
 #include <QCloseEvent>
 
-namespace {
-
-} // namespace
-
 frmPortix::frmPortix(QWidget *parent)
     : SerialWindow(parent, Qt::Window)
     , m_ui(std::make_unique<Ui::frmPortix>())
@@ -32,6 +28,7 @@ frmPortix::frmPortix(QWidget *parent)
     m_ui->txtDisplay->setFont(numberFont);
     new DefaultKeys(this, m_ui->cmdTransmite);
     attachLine(m_ui->lblRecibe, m_ui->cmdTransmite);
+    m_note = new ElidedLabelText(m_ui->lblAviso);
 
     // Without the database the desk still shows what arrives, and the operator
     // can still type and send a number.
@@ -52,14 +49,14 @@ void frmPortix::closeEvent(QCloseEvent *event)
     comm1()->close();
     // An operator's edit of the number is kept, as before any find.
     if (Data1->isOpen() && !Data1->close())
-        reportStoreError();
+        reportStoreError(QStringLiteral("No se guardó el número de control cambiado en la ventana"));
     QWidget::closeEvent(event);
 }
 
-void frmPortix::reportStoreError()
+void frmPortix::reportStoreError(const QString &what)
 {
     MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
-                     Data1->lastError().message());
+                     QStringLiteral("%1: %2").arg(what, Data1->lastError().message()));
 }
 
 void frmPortix::Comm1_OnComm(const QString &received)
@@ -70,8 +67,36 @@ void frmPortix::Comm1_OnComm(const QString &received)
     if (!Data1->isOpen())
         return;
     // A name nobody has leaves the number of the employee found before.
-    if (!m_lookup->find(received))
-        reportStoreError();
+    if (!m_lookup->find(received)) {
+        // A find first writes back the operator's edit of the number.
+        reportStoreError(QStringLiteral("No se pudo buscar el nombre recibido (ni guardar el número de "
+                                        "control, si se cambió en la ventana)"));
+        return;
+    }
+    noteLookup(received);
+}
+
+void frmPortix::noteLookup(const QString &received)
+{
+    if (m_lookup->found()) {
+        m_foundBefore = true;
+        m_note->setText(QString());
+        return;
+    }
+    // Nothing waiting (the line after a send) is no name asked for.
+    if (received.isEmpty()) {
+        m_note->setText(QString());
+        return;
+    }
+    if (!Data1->hasCurrent()) {
+        m_note->setText(QStringLiteral("Ningún empleado se llama así."));
+        return;
+    }
+    const QString holder = Data1->Fields(QStringLiteral("Nombre"));
+    const QString whose = m_foundBefore
+        ? QStringLiteral("es el de «%1», de la consulta anterior").arg(holder)
+        : QStringLiteral("es el de «%1», el que la ventana mostró al abrirse").arg(holder);
+    m_note->setText(QStringLiteral("Ningún empleado se llama así. El número que se muestra %1.").arg(whose));
 }
 
 void frmPortix::cmdTransmite_clicked()

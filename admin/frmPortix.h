@@ -5,6 +5,7 @@
 #include <memory>
 
 class QCloseEvent;
+class ElidedLabelText;
 class NameLookup;
 class RecordView;
 class Store;
@@ -15,7 +16,10 @@ class frmPortix;
 
 // The serial lookup desk: shows each name that arrives from the kiosk on serial
 // port 1, finds the employee of that name and shows the control number, which
-// the operator sends back with "&Transmitir". Closing the window unloads it.
+// the operator sends back with "&Transmitir". A name nobody has leaves the
+// number of the earlier lookup in the field, and a note under it says so, so
+// that the operator does not send one person's number to another. Closing the
+// window unloads it.
 class frmPortix : public SerialWindow
 {
     Q_OBJECT
@@ -30,10 +34,13 @@ protected:
     void Comm1_OnComm(const QString &received) override;
 
 private:
-    void reportStoreError();
+    void reportStoreError(const QString &what);
+    void noteLookup(const QString &received);
 
     std::unique_ptr<Ui::frmPortix> m_ui;
     std::unique_ptr<Store> m_store;
     NameLookup *m_lookup = nullptr;
     RecordView *Data1 = nullptr; // the lookup's
+    ElidedLabelText *m_note = nullptr;
+    bool m_foundBefore = false; // whether a lookup has chosen the record shown
 };

@@ -1,5 +1,6 @@
 #include "CopyCommand.h"
 
+#include "Progress.h"
 #include "Usage.h"
 #include "store/DatabaseUrl.h"
 #include "store/Schema.h"
@@ -109,8 +110,17 @@ int CopyCommand::run(const QStringList &arguments, ToolOutput &io)
     // The source's write lock keeps the programs from changing it half-way, so
     // the copy is one consistent picture; the target's transaction makes it whole.
     QList<QPair<QString, qint64>> copied;
+    std::unique_ptr<Progress> progress;
     const bool ok = source->transaction(
         [&](StoreError *sourceError) {
+            qint64 total = 0;
+            for (const TableDef &table : Schema::tables()) {
+                const qint64 count = source->count(table.name, sourceError);
+                if (count < 0)
+                    return false;
+                total += count;
+            }
+            progress = std::make_unique<Progress>(io, QStringLiteral("Copiando"), total);
             return target->transaction(
                 [&](StoreError *targetError) {
                     for (const TableDef &table : Schema::tables()) {
@@ -121,6 +131,7 @@ int CopyCommand::run(const QStringList &arguments, ToolOutput &io)
                             [&](const StoredRecord &record) {
                                 inserted = target->insert(table.name, record.values, targetError);
                                 count += inserted ? 1 : 0;
+                                progress->advance();
                                 return inserted;
                             },
                             sourceError);
@@ -137,6 +148,8 @@ int CopyCommand::run(const QStringList &arguments, ToolOutput &io)
                 sourceError);
         },
         &error);
+    if (progress)
+        progress->finish();
     if (!ok) {
         io.err << "tikora-db: la copia de " << fromShown << " a " << toShown
                << " falló: " << error.message() << "\nNo se copió nada.\n";

@@ -11,6 +11,7 @@
 #include "store/Store.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -93,6 +94,45 @@ bool applyCredentials(Store &store, QList<Credential> &credentials, StoreError *
         error);
 }
 
+QString employees(int count)
+{
+    return count == 1 ? QStringLiteral("1 empleado") : QStringLiteral("%1 empleados").arg(count);
+}
+
+// What the run did, in words: every employee listed after it has a password
+// that is new, whether the employee was added now or was already there.
+QString summary(int added, int renewed, int skipped)
+{
+    QStringList done;
+    if (added > 0)
+        done << QStringLiteral("se %1 %2 de demostración")
+                    .arg(added == 1 ? QStringLiteral("agregó") : QStringLiteral("agregaron"),
+                         employees(added));
+    if (renewed > 0)
+        done << QStringLiteral("%1 que ya %2 %3 una contraseña nueva")
+                    .arg(employees(renewed),
+                         renewed == 1 ? QStringLiteral("estaba") : QStringLiteral("estaban"),
+                         renewed == 1 ? QStringLiteral("recibió") : QStringLiteral("recibieron"));
+    QString text;
+    if (done.isEmpty()) {
+        text = QStringLiteral("No se agregó ni se cambió ningún empleado de demostración");
+    } else {
+        text = done.join(QStringLiteral(" y "));
+        text[0] = text[0].toUpper();
+    }
+    if (skipped > 0)
+        text += QStringLiteral("; %1 de sus números de control %2 de otra persona y no se %3")
+                    .arg(skipped)
+                    .arg(skipped == 1 ? QStringLiteral("ya era") : QStringLiteral("ya eran"),
+                         skipped == 1 ? QStringLiteral("tocó") : QStringLiteral("tocaron"));
+    if (added + renewed > 0)
+        text += added + renewed == 1 ? QStringLiteral(". Su contraseña:")
+                                     : QStringLiteral(". Sus contraseñas:");
+    else
+        text += QLatin1Char('.');
+    return text;
+}
+
 } // namespace
 
 int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
@@ -110,7 +150,7 @@ int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
     StoreError error;
     const std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
     if (!store) {
-        io.err << "tikora-db: no se pudo abrir " << path << ": " << error.message() << "\n";
+        io.err << "tikora-db: " << EmployeeDatabase::cannotOpenMessage(error) << "\n";
         return ExitFailed;
     }
 
@@ -134,15 +174,16 @@ int DemoCommand::run(const QStringList &arguments, ToolOutput &io)
 
     int added = 0;
     int renewed = 0;
+    int skipped = 0;
     for (const Credential &c : credentials) {
         added += c.outcome == Credential::Added;
         renewed += c.outcome == Credential::Renewed;
+        skipped += c.outcome == Credential::Skipped;
     }
-    io.out << "Base de datos: " << path << "\n"
-           << "Empleados de demostración (" << added << " agregados, " << renewed
-           << " con contraseña nueva):\n"
-           << "  " << QStringLiteral("Número").leftJustified(8)
-           << QStringLiteral("Nombre").leftJustified(26) << "Contraseña\n";
+    io.out << "Base de datos: " << path << "\n" << summary(added, renewed, skipped) << "\n";
+    if (added + renewed > 0)
+        io.out << "  " << QStringLiteral("Número").leftJustified(8)
+               << QStringLiteral("Nombre").leftJustified(26) << "Contraseña\n";
     for (const Credential &c : credentials) {
         if (c.outcome == Credential::Skipped) {
             io.err << "tikora-db: el número de control " << c.employee->numCon << " ya es de «"

@@ -1,6 +1,7 @@
 #include "ImportOvertimeCommand.h"
 
 #include "OvertimeCsv.h"
+#include "Progress.h"
 #include "Usage.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -65,29 +66,58 @@ int ImportOvertimeCommand::run(const QStringList &arguments, ToolOutput &io)
     }
 
     // Rows of an unknown control number are stored all the same (nothing checks
-    // them against tbDatos), but the windows will never show them: say so.
+    // them against tbDatos), but the windows will never show them: say so, for the
+    // first few numbers, and count the rest, which a wrong file can hold by the
+    // hundred thousand.
+    constexpr int warnedNumbers = 10;
     QSet<QString> checked;
-    for (const OvertimeRow &row : *rows) {
-        const QString key = row.numCon.toCaseFolded();
-        if (checked.contains(key))
-            continue;
-        checked.insert(key);
-        const auto found = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), row.numCon, &error);
-        if (found && !found->isValid())
+    qint64 unknownRows = 0;
+    QSet<QString> unknownNumbers;
+    {
+        Progress progress(io, QStringLiteral("Comprobando los números de control"), rows->size());
+        for (const OvertimeRow &row : *rows) {
+            progress.advance();
+            const QString key = row.numCon.toCaseFolded();
+            if (unknownNumbers.contains(key))
+                ++unknownRows;
+            if (checked.contains(key))
+                continue;
+            checked.insert(key);
+            const auto found =
+                store->findFirst(Schema::datos(), QStringLiteral("NumCon"), row.numCon, &error);
+            if (!found || found->isValid())
+                continue;
+            unknownNumbers.insert(key);
+            ++unknownRows;
+            if (unknownNumbers.size() > warnedNumbers)
+                continue;
+            progress.clear();
             io.err << "Aviso: línea " << row.line
                    << ": ningún empleado tiene el número de control «" << row.numCon << "».\n";
+        }
+    }
+    if (unknownNumbers.size() > warnedNumbers) {
+        const qsizetype more = unknownNumbers.size() - warnedNumbers;
+        io.err << (more == 1
+                       ? QStringLiteral("Aviso: otro número de control tampoco es de ningún empleado.")
+                       : QStringLiteral("Aviso: otros %1 números de control tampoco son de ningún empleado.")
+                             .arg(more))
+               << " En total, " << unknownRows << " filas son de números que ningún empleado tiene.\n";
     }
 
     error.clear();
+    Progress progress(io, QStringLiteral("Importando"), rows->size());
     const bool stored = store->transaction(
         [&](StoreError *err) {
             for (const OvertimeRow &row : *rows) {
                 if (!store->insert(Schema::horasExtras(), storedRow(row), err))
                     return false;
+                progress.advance();
             }
             return true;
         },
         &error);
+    progress.finish();
     if (!stored) {
         io.err << "tikora-db: no se importó ninguna fila: " << error.message() << "\n";
         return ExitFailed;

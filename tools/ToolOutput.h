@@ -7,6 +7,7 @@ struct ToolOutput
 {
     QTextStream &out;
     QTextStream &err;
+    bool errIsTerminal = false; // where a long command shows how far it is
 };
 
 // Exit codes of tikora-db.

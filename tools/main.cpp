@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
-    ToolOutput io{out, err};
+    ToolOutput io{out, err, ::isatty(STDERR_FILENO) == 1};
     const int code = Tool::run(app->arguments().mid(1), io);
     out.flush();
     err.flush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -9,8 +10,8 @@ class Store;
 
 // Registers an employee: the tbDatos record and the tbNomina record are stored
 // together, or, when anything is wrong, neither of them and a message that names
-// what to correct. The fields are checked in the order of the form, and every
-// conversion is made before anything is stored.
+// what to correct: every field that is wrong, in the order of the form, each with
+// an example of what it takes. Every conversion is made before anything is stored.
 class NewEmployee : public QObject
 {
     Q_OBJECT
@@ -18,26 +19,26 @@ class NewEmployee : public QObject
 public:
     // The form's fields, in its order.
     enum class Input {
-        NumCon,
-        Contrasena,
-        HoraEntrada,
         Nombre,
+        NumCon,
         Puesto,
         Departamento,
+        Contrasena,
+        Foto,
         Domicilio,
         TelefonoPart,
         TelefonoCel,
+        NumSeguro,
+        HoraEntrada,
         HoraSalida,
         DeDia,
         ADia,
-        NumSeguro,
-        Foto,
         Sueldo,
+        Seguro,
         Cafeteria,
         Fondo,
         Afore,
         Vales,
-        Seguro,
     };
 
     struct Entry
@@ -57,7 +58,8 @@ public:
             Failed,  // the store refused; nothing was stored
         };
         Kind kind = Kind::Stored;
-        Input field = Input::NumCon; // the one to correct, when refused
+        Input field = Input::NumCon; // the first one to correct, when refused
+        QList<Input> fields;         // every one to correct, in the form's order
         QString message;
     };
 
@@ -81,8 +83,11 @@ private:
         Input input;
     };
 
-    bool fill(RecordView *view, const QList<Source> &sources, const Form &form, Result *refusal);
+    using Problems = QHash<Input, QString>; // what is wrong with each field
+
+    static void fill(RecordView *view, const QList<Source> &sources, const Form &form, Problems *problems);
     static QString expected(const QString &table, const QString &field);
+    static Result refusal(const Problems &problems, const Form &form);
 
     RecordView *m_datos;
     RecordView *m_nomina;

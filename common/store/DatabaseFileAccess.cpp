@@ -419,6 +419,57 @@ QString DatabaseFileAccess::refusalReason(const QString &path)
         .arg(QFileInfo(path).absoluteFilePath());
 }
 
+namespace {
+
+// Less than this free beside the file is a full disk for a database: SQLite's
+// journal needs room to grow before anything is stored.
+constexpr quint64 nearlyFullBytes = 1024 * 1024;
+
+bool diskNearlyFull(const QString &path)
+{
+    struct statvfs info;
+    if (::statvfs(native(folderOf(path)).constData(), &info) != 0)
+        return false;
+    return quint64(info.f_bavail) * info.f_frsize < nearlyFullBytes;
+}
+
+QString fullDiskAdvice(const QString &path)
+{
+    return QStringLiteral("el disco donde está %1 está lleno y la base de datos no puede crecer; libere "
+                          "espacio en ese disco, o lleve la base de datos a otro, y vuelva a intentarlo")
+        .arg(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+QString DatabaseFileAccess::troubleReason(const QSqlError &error, const QString &path)
+{
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    if (!known)
+        return QString();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return fullDiskAdvice(path);
+    case SQLITE_IOERR:
+        // A disk that is full often fails as an error of writing.
+        if (diskNearlyFull(path))
+            return fullDiskAdvice(path);
+        return QStringLiteral("el disco no pudo leer o escribir %1; compruebe que el disco siga conectado, "
+                              "que tenga espacio y que no tenga errores, y vuelva a intentarlo")
+            .arg(file);
+    case SQLITE_CORRUPT:
+        return QStringLiteral("el archivo %1 está dañado; revíselo con: tikora-db check").arg(file);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("otro programa lleva demasiado tiempo escribiendo en %1; vuelva a intentarlo en "
+                              "un momento")
+            .arg(file);
+    }
+    return QString();
+}
+
 QString DatabaseFileAccess::openAdvice(const QString &path, bool refused)
 {
     const Diagnosis diagnosis = diagnoseOpen(path);
@@ -439,6 +490,12 @@ QString DatabaseFileAccess::openAdvice(const QString &path, bool refused)
         if (refused)
             return refusalReason(path);
         break;
+    }
+    // Without room for its journal SQLite cannot open a good file either; the
+    // reason has said so, and the file is not to be made again.
+    if (diskNearlyFull(path)) {
+        return QStringLiteral("Nada indica que el archivo esté dañado: cuando haya espacio libre en ese "
+                              "disco, vuelva a intentarlo; no hace falta crear la base de datos de nuevo.");
     }
     return QStringLiteral("El archivo existe y se puede leer, pero no es una base de datos de Tikora que "
                           "este programa pueda usar, o está dañado: compruebe que sea el archivo correcto, "

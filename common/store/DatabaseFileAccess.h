@@ -61,6 +61,10 @@ public:
     // The reason a refused read or write carries: the diagnosis, or, when the
     // files look usable again by now, a plain word on permissions.
     static QString refusalReason(const QString &path);
+    // SQLite's trouble with the file or the disk under it, in words that say what
+    // to do: the disk is full or cannot be read or written, the file is damaged,
+    // another program keeps it busy. Empty for any other failure.
+    static QString troubleReason(const QSqlError &error, const QString &path);
     // What to do about a file that could not be opened: refused tells that the
     // file system said no, so that a file there and readable is not taken for a
     // foreign one.

@@ -15,6 +15,11 @@ std::unique_ptr<Dialect> Dialect::forLocation(const QString &location)
     return std::make_unique<SqliteDialect>(location);
 }
 
+QString Dialect::failureReason(const QSqlError &error) const
+{
+    return StoreSql::reasonOf(error);
+}
+
 bool Dialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                           const TableDef &table, StoredRecord *record, QSqlError *error)
 {

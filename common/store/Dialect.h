@@ -81,6 +81,10 @@ public:
     virtual bool isDuplicate(const QSqlError &error) const = 0;
     // What the connection failure says when the server cannot be reached.
     virtual QString unreachableReason(const QSqlError &error) const = 0;
+    // Why a statement failed, for a window or the tool: where the database's
+    // own words (English, for SQLite) name a cause someone can act on, ours come
+    // first with what to do, and the database's follow as the detail.
+    virtual QString failureReason(const QSqlError &error) const;
 
     // The location as messages show it (never with a password).
     virtual QString displayName() const = 0;

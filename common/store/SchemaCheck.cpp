@@ -7,6 +7,7 @@
 #include "StoreSql.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -241,7 +242,8 @@ std::optional<QStringList> SchemaCheck::collisionsOf(const QSqlDatabase &db,
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(m_dialect.collisionsSql(*table, repair.uniqueFields))) {
-        StoreSql::setError(error, StoreSql::failure(table->name, StoreSql::reasonOf(query)));
+        StoreSql::setError(error,
+                           StoreSql::failure(table->name, m_dialect.failureReason(query.lastError())));
         return std::nullopt;
     }
     const int fields = int(repair.uniqueFields.size());
@@ -285,7 +287,8 @@ bool SchemaCheck::repair(Store &store, const QList<SchemaDifference> &repairs,
                 }
                 for (const QString &statement : difference.repair) {
                     if (!query.exec(statement)) {
-                        StoreSql::setError(err, StoreSql::failure(QString(), StoreSql::reasonOf(query)));
+                        StoreSql::setError(
+                            err, StoreSql::failure(QString(), m_dialect.failureReason(query.lastError())));
                         return false;
                     }
                 }

@@ -51,18 +51,21 @@ QVariant columnValue(sqlite3_stmt *statement, int i)
     }
 }
 
-// A statement on the file failed: when the file system refused it, the reason
-// says so in our words first, and the store's message gets advice to match.
-void failedOn(const QSqlQuery &query, StoreError *error)
+// A statement on the file failed: when the file system refused it, or the disk
+// or the file is in trouble, the reason says so in our words first, and the
+// store's message gets advice to match.
+void failedOn(const QSqlQuery &query, const QString &path, StoreError *error)
 {
     const bool refused = DatabaseFileAccess::isRefusal(query.lastError());
     const QString reason = StoreSql::reasonOf(query);
+    const QString trouble = DatabaseFileAccess::troubleReason(query.lastError(), path);
     StoreSql::setError(
         error,
         StoreSql::failure(
             QString(),
             refused ? QStringLiteral("el sistema de archivos no dejó usar el archivo (%1)").arg(reason)
-                    : reason));
+                : trouble.isEmpty() ? reason
+                                    : QStringLiteral("%1 (%2)").arg(trouble, reason)));
     if (error)
         error->refused = refused;
 }
@@ -244,7 +247,7 @@ bool SqliteDialect::prepareSession(const QSqlDatabase &db, StoreError *error) co
     }
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 10000"))) {
-        failedOn(query, error);
+        failedOn(query, m_path, error);
         return false;
     }
     return true;
@@ -258,7 +261,7 @@ bool SqliteDialect::prepareOwned(const QSqlDatabase &db, StoreError *error) cons
     for (const QString &pragma :
          {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = FULL")}) {
         if (!query.exec(pragma)) {
-            failedOn(query, error);
+            failedOn(query, m_path, error);
             return false;
         }
         query.finish();
@@ -447,7 +450,7 @@ int SqliteDialect::schemaVersion(const QSqlDatabase &db, StoreError *error) cons
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        failedOn(query, error);
+        failedOn(query, m_path, error);
         return -1;
     }
     return query.value(0).toInt();
@@ -457,7 +460,7 @@ QString SqliteDialect::integrityCheck(const QSqlDatabase &db, StoreError *error)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        failedOn(query, error);
+        failedOn(query, m_path, error);
         return QString();
     }
     QStringList lines;
@@ -497,7 +500,17 @@ bool SqliteDialect::isDuplicate(const QSqlError &error) const
 
 QString SqliteDialect::unreachableReason(const QSqlError &error) const
 {
-    return error.text();
+    const QString trouble = DatabaseFileAccess::troubleReason(error, m_path);
+    return trouble.isEmpty() ? error.text() : QStringLiteral("%1 (%2)").arg(trouble, error.text());
+}
+
+QString SqliteDialect::failureReason(const QSqlError &error) const
+{
+    const QString detail = StoreSql::reasonOf(error);
+    if (DatabaseFileAccess::isRefusal(error))
+        return QStringLiteral("%1 (%2)").arg(DatabaseFileAccess::refusalReason(m_path), detail);
+    const QString trouble = DatabaseFileAccess::troubleReason(error, m_path);
+    return trouble.isEmpty() ? detail : QStringLiteral("%1 (%2)").arg(trouble, detail);
 }
 
 QString SqliteDialect::displayName() const

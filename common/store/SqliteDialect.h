@@ -42,6 +42,7 @@ public:
     bool connectionLost(const QSqlError &error) const override;
     bool isDuplicate(const QSqlError &error) const override;
     QString unreachableReason(const QSqlError &error) const override;
+    QString failureReason(const QSqlError &error) const override;
     QString displayName() const override;
 
 private:

@@ -121,12 +121,7 @@ bool Store::failed(const QSqlError &sqlError, const QString &table, StoreError *
     if (refused)
         m_reopen = true;
     // SQLite's own words stay as the detail, after ours.
-    StoreSql::setError(
-        error,
-        StoreSql::failure(table,
-                          refused ? QStringLiteral("%1 (%2)").arg(
-                              DatabaseFileAccess::refusalReason(m_path), StoreSql::reasonOf(sqlError))
-                                  : StoreSql::reasonOf(sqlError)));
+    StoreSql::setError(error, StoreSql::failure(table, m_dialect->failureReason(sqlError)));
     if (error) {
         error->unavailable = m_lost;
         error->duplicate = m_dialect->isDuplicate(sqlError);
@@ -138,12 +133,10 @@ bool Store::failed(const QSqlError &sqlError, const QString &table, StoreError *
 void Store::unreachable(const QSqlDatabase &db, StoreError *error) const
 {
     const bool refused = !isServer() && DatabaseFileAccess::isRefusal(db.lastError());
-    const QString reason = m_dialect->unreachableReason(db.lastError());
-    StoreSql::setError(error,
-                       StoreSql::failure(QString(),
-                                         refused ? QStringLiteral("%1 (%2)").arg(
-                                             DatabaseFileAccess::refusalReason(m_path), reason)
-                                                 : reason));
+    const QString reason = refused
+        ? QStringLiteral("%1 (%2)").arg(DatabaseFileAccess::refusalReason(m_path), db.lastError().text())
+        : m_dialect->unreachableReason(db.lastError());
+    StoreSql::setError(error, StoreSql::failure(QString(), reason));
     if (error) {
         error->unavailable = isServer();
         error->refused = refused;

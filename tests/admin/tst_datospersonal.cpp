@@ -3,14 +3,19 @@
 #include "DatosCompartidos.h"
 #include "TableSnapshot.h"
 #include "TestEnvironment.h"
+#include "frmContrasena.h"
 #include "frmDatosPersonal.h"
 #include "frmNumeroControl.h"
 #include "mdiAdministrador.h"
+#include "platform/AdminPasswordSetting.h"
+#include "platform/SuiteSettings.h"
+#include "security/Password.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -36,6 +41,8 @@ private Q_SLOTS:
     void refusedEditHoldsTheWindowOnItsEmployee();
     void changingNumeroControlKeepsTheLookupKey();
     void lookupWindowComesBackWithItsNumber();
+    void lookupFieldHasTheFocusAtEveryOpening_data();
+    void lookupFieldHasTheFocusAtEveryOpening();
     void employeeWithoutPayrollShowsNoPayroll();
     void missingDatabaseKeepsTheLookupWindow();
 
@@ -485,6 +492,69 @@ void tst_DatosPersonal::lookupWindowComesBackWithItsNumber()
     QTRY_VERIFY(!AdminWindows::numeroControl());
     lookup = AdminWindows::showNumeroControl();
     QVERIFY(edit(lookup, QStringLiteral("txtNumeroControl"))->text().isEmpty());
+}
+
+void tst_DatosPersonal::lookupFieldHasTheFocusAtEveryOpening_data()
+{
+    QTest::addColumn<QString>("leftBy"); // how the lookup window went away
+    QTest::newRow("Mostrar") << "cmdMostrar";
+    QTest::newRow("Agregar") << "cmdAgregar";
+    QTest::newRow("close box") << "close";
+}
+
+// The administrator comes back through the menu and the password, and types the
+// next number straight away: it has to land in the field, whatever had the
+// focus when the window went away.
+void tst_DatosPersonal::lookupFieldHasTheFocusAtEveryOpening()
+{
+    QFETCH(QString, leftBy);
+    const QString password = QStringLiteral("clave del jefe");
+    {
+        const auto settings = SuiteSettings::open();
+        settings->setValue(AdminPasswordSetting::group() + QLatin1Char('/') + AdminPasswordSetting::key(),
+                           HashPassword(password));
+    }
+    mdiAdministrador main;
+    main.show();
+    const auto throughTheGate = [&] {
+        main.findChild<QAction *>(QStringLiteral("mnuAdministrador"))->trigger();
+        QWidget *gate = AdminWindows::contrasena();
+        QVERIFY(gate && QTest::qWaitForWindowActive(gate));
+        QTest::keyClicks(edit(gate, QStringLiteral("txtContraseña")), password);
+        QTest::keyClick(edit(gate, QStringLiteral("txtContraseña")), Qt::Key_Return);
+        QVERIFY(AdminWindows::numeroControl());
+        QVERIFY(QTest::qWaitForWindowActive(AdminWindows::numeroControl()));
+    };
+
+    for (int opening = 1; opening <= 3; ++opening) {
+        throughTheGate();
+        if (QTest::currentTestFailed())
+            return;
+        frmNumeroControl *lookup = AdminWindows::numeroControl();
+        QLineEdit *field = edit(lookup, QStringLiteral("txtNumeroControl"));
+        QVERIFY2(field->hasFocus(),
+                 qPrintable(QStringLiteral("opening %1, focus on %2")
+                                .arg(opening)
+                                .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                                 : QStringLiteral("nothing"))));
+        // Typed where the focus is: the number kept from before is replaced.
+        QTest::keyClicks(nullptr, QStringLiteral("B002"));
+        QCOMPARE(field->text(), QStringLiteral("B002"));
+
+        if (leftBy == QLatin1String("close")) {
+            lookup->close();
+            QTRY_VERIFY(!AdminWindows::numeroControl());
+            continue;
+        }
+        auto *button = lookup->findChild<QPushButton *>(leftBy);
+        button->setFocus(); // a click leaves it there
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!lookup->isVisible());
+        if (leftBy == QLatin1String("cmdMostrar"))
+            QCOMPARE(AdminWindows::datosPersonal()->windowTitle(),
+                     QStringLiteral("Datos del empleadoB002"));
+    }
+    QVERIFY(MessageBox::takeShown().isEmpty());
 }
 
 void tst_DatosPersonal::employeeWithoutPayrollShowsNoPayroll()

@@ -1,12 +1,16 @@
 #include "DatabaseFixture.h"
 #include "DeviceLink.h"
+#include "EffectiveUser.h"
 #include "LineFloods.h"
 #include "PseudoTerminal.h"
+#include "TestBackend.h"
 #include "TestEnvironment.h"
+#include "TestMount.h"
 #include "comm/SerialLine.h"
 #include "frmPortix.h"
 #include "mdiAdministrador.h"
 #include "platform/SuiteSettings.h"
+#include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/Windows1252.h"
@@ -15,10 +19,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,10 +44,12 @@ private Q_SLOTS:
     void receivedNameIsShownAndFound_data();
     void receivedNameIsShownAndFound();
     void nameNobodyHasKeepsTheField();
+    void nameNobodyHasIsNotedUnderTheNumber();
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank_data();
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank();
     void secondNameReplacesTheFirst();
     void operatorEditIsSentAndKeptInTheRecord();
+    void operatorEditOnAFullDiskIsSaidNotStored();
     void nulBytesArriveWithTheName();
     void portThatCannotBeOpenedIsShown();
     void portGoingAwayIsShownUntilItComesBack();
@@ -55,6 +63,12 @@ private:
     void sendName(const QByteArray &bytes);
     QString numeroControlOf(const QString &numCon);
     QLabel *label() const { return m_desk->findChild<QLabel *>(QStringLiteral("lblRecibe")); }
+    QLabel *note() const { return m_desk->findChild<QLabel *>(QStringLiteral("lblAviso")); }
+    // The note whole, also where the label shows only its beginning.
+    QString noteText() const
+    {
+        return note()->toolTip().isEmpty() ? note()->text() : note()->toolTip();
+    }
     QLineEdit *field() const
     {
         return m_desk->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
@@ -193,6 +207,50 @@ void TestFrmPortixDesk::nameNobodyHasKeepsTheField()
     QCOMPARE(field()->text(), QStringLiteral("B-002"));
 }
 
+// The field keeps the earlier employee's number, and the window says whose it is,
+// so that the operator does not send it to someone else without knowing.
+void TestFrmPortixDesk::nameNobodyHasIsNotedUnderTheNumber()
+{
+    openDesk();
+    const QSize size = m_desk->size();
+    QVERIFY(noteText().isEmpty());
+    const QString notFound = QStringLiteral("Ningún empleado se llama así.");
+
+    // Before any lookup, the number is the one the window opened on.
+    sendName("Nadie Conocido");
+    QTRY_COMPARE(label()->text(), QStringLiteral("Nadie Conocido"));
+    QVERIFY2(noteText().startsWith(notFound), qPrintable(noteText()));
+    QVERIFY2(noteText().contains(QStringLiteral("«Primero de la Tabla», el que la ventana mostró al abrirse")),
+             qPrintable(noteText()));
+    QCOMPARE(field()->text(), QStringLiteral("P-000"));
+
+    sendName("Ana Ruiz");
+    QTRY_COMPARE(field()->text(), QStringLiteral("B-002"));
+    QCOMPARE(noteText(), QString());
+
+    sendName("Ana Ruiz "); // another name: nothing is trimmed
+    QTRY_COMPARE(label()->text(), QStringLiteral("Ana Ruiz "));
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
+    QVERIFY2(noteText().startsWith(notFound), qPrintable(noteText()));
+    QVERIFY2(noteText().contains(QStringLiteral("«Ana Ruiz», de la consulta anterior")),
+             qPrintable(noteText()));
+    QVERIFY(note()->isVisible());
+
+    // A long name nobody has leaves the window as it was, the note included.
+    sendName(QByteArray(300, 'x'));
+    QTRY_VERIFY(label()->text().startsWith(QStringLiteral("xxx")));
+    QVERIFY(noteText().startsWith(notFound));
+    QTest::qWait(50);
+    QCOMPARE(m_desk->size(), size);
+
+    // Sent all the same: the line goes quiet, and there is nothing to note.
+    QTest::mouseClick(button(), Qt::LeftButton);
+    QCOMPARE(m_pty->readUntilQuiet(), QByteArray("B-002"));
+    QTRY_COMPARE(label()->text(), QString());
+    QCOMPARE(noteText(), QString());
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
+}
+
 void TestFrmPortixDesk::transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank_data()
 {
     QTest::addColumn<bool>("withEnter");
@@ -251,6 +309,45 @@ void TestFrmPortixDesk::operatorEditIsSentAndKeptInTheRecord()
     m_desk->close();
     QTRY_VERIFY(m_desk.isNull());
     QCOMPARE(numeroControlOf(QStringLiteral("C-003")), QStringLiteral("C-333"));
+}
+
+// The operator's edit cannot be written back on a full disk: the desk says what
+// was not stored and what to do, in Spanish before SQLite's words.
+void TestFrmPortixDesk::operatorEditOnAFullDiskIsSaidNotStored()
+{
+    if (!EffectiveUser::available())
+        QSKIP("mounting a small disk needs root");
+    if (TestBackend::isPostgres())
+        QSKIP("the disk is the SQLite file's");
+    m_db.reset();
+    TestMount mount(QFileInfo(EmployeeDatabase::path()).absolutePath(), "1m");
+    if (!mount.mounted())
+        QSKIP("this machine lets no test mount a file system");
+    m_db = std::make_unique<DatabaseFixture>();
+    m_db->addEmployee(QStringLiteral("B-002"), QStringLiteral("Ana Ruiz"), QString(),
+                      {{numeroControl, QStringLiteral("B-002")}});
+    openDesk();
+    sendName("Ana Ruiz");
+    QTRY_COMPARE(field()->text(), QStringLiteral("B-002"));
+    field()->selectAll();
+    QTest::keyClicks(field(), QStringLiteral("B-999"));
+    QVERIFY(mount.fill());
+
+    m_desk->close();
+    QTRY_VERIFY(m_desk.isNull());
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el número de control cambiado en la ventana: ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("el disco donde está %1 está lleno").arg(EmployeeDatabase::path())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(
+                 QStringLiteral("\\((database or disk is full|disk I/O error)\\)$"))),
+             qPrintable(text));
+    mount.empty();
+    QCOMPARE(numeroControlOf(QStringLiteral("B-002")), QStringLiteral("B-002"));
+    m_db.reset();
 }
 
 void TestFrmPortixDesk::nulBytesArriveWithTheName()

@@ -1,18 +1,25 @@
 #include "AdminWindows.h"
 #include "DatabaseFixture.h"
+#include "EffectiveUser.h"
 #include "SharedDatabaseFolder.h"
 #include "TableSnapshot.h"
+#include "TestBackend.h"
 #include "TestEnvironment.h"
+#include "TestMount.h"
 #include "frmNuevoEmpleado.h"
 #include "frmNumeroControl.h"
 #include "security/Password.h"
+#include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/MessageBox.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 // The new-employee window on a real database file: both records or neither, and
@@ -29,8 +36,11 @@ private Q_SLOTS:
     void newEmployeeSignsIn();
     void refusals_data();
     void refusals();
+    void everyBadFieldIsListedAndTheFirstHasTheFocus_data();
+    void everyBadFieldIsListedAndTheFirstHasTheFocus();
     void failedSecondRecordLeavesNeither();
     void refusedForPermissionThenStoredOnceFixed();
+    void fullDiskIsSaidInSpanishThenStoredOnceFreed();
     void closeBoxStoresNothing();
     void opensFromTheLookupWindow();
 
@@ -44,6 +54,8 @@ private:
 
     std::unique_ptr<DatabaseFixture> m_db;
 };
+
+using Texts = QHash<QString, QString>; // field -> text typed
 
 namespace {
 
@@ -290,6 +302,69 @@ void tst_NuevoEmpleado::refusals()
     QCOMPARE(m_db->count(Schema::nomina()), 3);
 }
 
+void tst_NuevoEmpleado::everyBadFieldIsListedAndTheFirstHasTheFocus_data()
+{
+    QTest::addColumn<Texts>("bad");          // field -> text typed
+    QTest::addColumn<QStringList>("listed"); // how the message names them, in the form's order
+    QTest::addColumn<QString>("first");      // where the cursor goes
+
+    QTest::newRow("across the frames")
+        << Texts{{QStringLiteral("txtVales"), QStringLiteral("treinta")},
+                 {QStringLiteral("txtHoraEnt"), QStringLiteral("8 am")},
+                 {QStringLiteral("txtTelPart"), QStringLiteral("55-12-34")},
+                 {QStringLiteral("txtNumCon"), QString()}}
+        << QStringList{QStringLiteral("• Número de control: está vacío"),
+                       QStringLiteral("• Teléfono Particular (Datos Personales): «55-12-34» no es un número; "
+                                      "escriba solo cifras"),
+                       QStringLiteral("• Entrada (Horario): «8 am» no es una hora; escriba una hora, por "
+                                      "ejemplo «08:00»"),
+                       QStringLiteral("• Vales (Nomina): «treinta» no es una cantidad; escriba una cantidad")}
+        << "txtNumCon";
+    QTest::newRow("the second column of the top before the frames")
+        << Texts{{QStringLiteral("txtSeguro"), QString()},
+                 {QStringLiteral("txtContraseña"), QString()},
+                 {QStringLiteral("txtHoraSalida"), QStringLiteral("tarde")}}
+        << QStringList{QStringLiteral("• Contraseña entrada: está vacía"),
+                       QStringLiteral("• Salida (Horario): «tarde» no es una hora"),
+                       QStringLiteral("• Seguro Social (Nomina): está vacío; escriba una cantidad")}
+        << "txtContraseña";
+}
+
+// One press of Aceptar lists every field to correct, in the order the form shows
+// them, keeps all that was typed, and puts the cursor in the first of them.
+void tst_NuevoEmpleado::everyBadFieldIsListedAndTheFirstHasTheFocus()
+{
+    QFETCH(Texts, bad);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, first);
+    const QStringList stored = snapshot();
+    QPointer<frmNuevoEmpleado> window = openWindow();
+    QVERIFY(window);
+    QHash<QString, QString> entry = goodEntry();
+    entry.insert(bad);
+    type(window, entry);
+    edit(window, QStringLiteral("txtNombre"))->setFocus();
+
+    pressAceptar(window);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó nada. Corrija estos %1 campos y pulse Aceptar:\n\n")
+                                 .arg(listed.size())),
+             qPrintable(text));
+    const QStringList lines = text.section(QStringLiteral("\n\n"), 1).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(listed.at(i)), qPrintable(lines.at(i)));
+    QCOMPARE(snapshot(), stored);
+
+    for (auto it = entry.cbegin(); it != entry.cend(); ++it)
+        QCOMPARE(edit(window, it.key())->text(), it.value());
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
+}
+
 void tst_NuevoEmpleado::failedSecondRecordLeavesNeither()
 {
     // The payroll record is refused when it is stored, after the personal record
@@ -353,6 +428,52 @@ void tst_NuevoEmpleado::refusedForPermissionThenStoredOnceFixed()
     user.reset();
     QCOMPARE(m_db->count(Schema::datos()), 2);
     QCOMPARE(m_db->count(Schema::nomina()), 3);
+}
+
+// A disk that fills while the window is open: the window says, in Spanish before
+// SQLite's words, that nothing was stored and what to do; once there is room the
+// same window stores the employee.
+void tst_NuevoEmpleado::fullDiskIsSaidInSpanishThenStoredOnceFreed()
+{
+    if (!EffectiveUser::available())
+        QSKIP("mounting a small disk needs root");
+    if (TestBackend::isPostgres())
+        QSKIP("the disk is the SQLite file's");
+    m_db.reset();
+    const QString folder = QFileInfo(EmployeeDatabase::path()).absolutePath();
+    TestMount mount(folder, "1m");
+    if (!mount.mounted())
+        QSKIP("this machine lets no test mount a file system");
+    m_db = std::make_unique<DatabaseFixture>();
+    QPointer<frmNuevoEmpleado> window = openWindow();
+    QVERIFY(window);
+    type(window, goodEntry());
+    QVERIFY(mount.fill());
+
+    pressAceptar(window);
+
+    const auto shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    const QString text = shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se guardó el empleado (ni sus datos ni su nómina): ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("el disco donde está %1 está lleno").arg(EmployeeDatabase::path())),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("libere espacio en ese disco")), qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(
+                 QStringLiteral("\\((database or disk is full|disk I/O error)\\)$"))),
+             qPrintable(text));
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(edit(window, QStringLiteral("txtNombre"))->text(),
+             goodEntry().value(QStringLiteral("txtNombre")));
+
+    mount.empty();
+    pressAceptar(window);
+    QCOMPARE(MessageBox::takeShown().value(0).text, QStringLiteral("¡Datos almacenados!"));
+    QCOMPARE(m_db->count(Schema::datos()), 1);
+    QCOMPARE(m_db->count(Schema::nomina()), 1);
+    AdminWindows::discardAll();
+    m_db.reset();
 }
 
 void tst_NuevoEmpleado::closeBoxStoresNothing()

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using Input = NewEmployee::Input;
@@ -53,12 +55,30 @@ NewEmployee::Form goodForm()
     };
 }
 
-QString refusedField(const QString &problem)
+// The refusal of one field, as the message words it.
+QString refusedField(const QString &line)
 {
-    return QStringLiteral("No se guardó nada: %1.\n\nCorrija el campo y pulse Aceptar.").arg(problem);
+    return QStringLiteral("No se guardó nada. Corrija este campo y pulse Aceptar:\n\n• %1.").arg(line);
 }
 
+const QString anHour = QStringLiteral("escriba una hora, por ejemplo «08:00»");
+const QString digitsOnly =
+    QStringLiteral("escriba solo cifras, sin espacios ni guiones, por ejemplo «5512345678»");
+QString anAmount()
+{
+    return QStringLiteral("escriba una cantidad, por ejemplo «1500%1» o «1500»")
+        .arg(QLocale::system().decimalPoint() + QStringLiteral("50"));
+}
+
+struct BadField
+{
+    Input input;
+    QString text;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(BadField)
 
 class TestNewEmployee : public QObject
 {
@@ -73,6 +93,8 @@ private Q_SLOTS:
     void refusals();
     void firstFieldInTheFormsOrderIsNamed_data();
     void firstFieldInTheFormsOrderIsNamed();
+    void everyBadFieldIsListedInTheFormsOrder_data();
+    void everyBadFieldIsListedInTheFormsOrder();
     void failedSecondRecordLeavesNeither();
 
 private:
@@ -148,11 +170,13 @@ void TestNewEmployee::refusals_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("empty control number")
-        << Input::NumCon << QString() << QStringLiteral("Escriba el número de control del empleado.");
+        << Input::NumCon << QString()
+        << refusedField(QStringLiteral("Número de Control: está vacío; escriba el número con que el empleado "
+                                       "entrará, por ejemplo «A001»"));
     QTest::newRow("empty password")
         << Input::Contrasena << QString()
-        << QStringLiteral("Escriba la contraseña de entrada del empleado: sin ella no podría registrar su "
-                          "entrada ni su salida.");
+        << refusedField(QStringLiteral("Contraseña: está vacía; escriba la contraseña del empleado: sin ella no "
+                                       "podría registrar su entrada ni su salida"));
     const QString inUse = QStringLiteral("El número de control «%1» ya está en uso: no se guardó nada.\n\n"
                                          "Escriba otro número de control.");
     QTest::newRow("number in use")
@@ -162,20 +186,19 @@ void TestNewEmployee::refusals_data()
     QTest::newRow("number in use in payroll only")
         << Input::NumCon << QStringLiteral("n777") << inUse.arg(QStringLiteral("n777"));
     QTest::newRow("empty amount") << Input::Vales << QString()
-                                  << refusedField(QStringLiteral(
-                                         "el campo Vales está vacío; escriba una cantidad"));
+                                  << refusedField(QStringLiteral("Vales: está vacío; ") + anAmount());
     QTest::newRow("empty time") << Input::HoraSalida << QString()
-                                << refusedField(QStringLiteral("el campo Salida está vacío; escriba una hora"));
+                                << refusedField(QStringLiteral("Salida: está vacío; ") + anHour);
     QTest::newRow("empty number") << Input::TelefonoCel << QString()
-                                  << refusedField(QStringLiteral(
-                                         "el campo Teléfono Celular está vacío; escriba un número"));
-    // The reason after the text is the store's own.
+                                  << refusedField(QStringLiteral("Teléfono Celular: está vacío; ")
+                                                  + digitsOnly);
+    // Between the label and the example, the store's own reason.
     QTest::newRow("bad amount") << Input::Sueldo << QStringLiteral("mil pesos")
-                                << QStringLiteral("el campo Sueldo Semanal no admite el texto «mil pesos»: ");
+                                << QStringLiteral("Sueldo Semanal: «mil pesos» ... ; ") + anAmount();
     QTest::newRow("bad time") << Input::HoraEntrada << QStringLiteral("25:99")
-                              << QStringLiteral("el campo Entrada no admite el texto «25:99»: ");
+                              << QStringLiteral("Entrada: «25:99» ... ; ") + anHour;
     QTest::newRow("bad number") << Input::TelefonoPart << QStringLiteral("55-12-34")
-                                << QStringLiteral("el campo Teléfono Particular no admite el texto «55-12-34»: ");
+                                << QStringLiteral("Teléfono Particular: «55-12-34» ... ; ") + digitsOnly;
 }
 
 void TestNewEmployee::refusals()
@@ -189,12 +212,17 @@ void TestNewEmployee::refusals()
     const NewEmployee::Result result = m_employee->add(&m_db->store(), form);
     QCOMPARE(result.kind, Kind::Refused);
     QCOMPARE(result.field, input);
-    if (message.endsWith(QStringLiteral(": ")))
-        QVERIFY2(result.message.startsWith(QStringLiteral("No se guardó nada: ") + message)
-                     && result.message.size() > message.size() + 20,
+    QCOMPARE(result.fields, QList<Input>{input});
+    if (message.contains(QStringLiteral(" ... ; "))) {
+        const QString head = refusedField(message.section(QStringLiteral(" ... ; "), 0, 0));
+        const QString tail = message.section(QStringLiteral(" ... ; "), 1) + QStringLiteral(".");
+        QVERIFY2(result.message.startsWith(head.chopped(1))
+                     && result.message.endsWith(QStringLiteral("; ") + tail)
+                     && result.message.size() > head.size() + tail.size() + 5,
                  qPrintable(result.message));
-    else
+    } else {
         QCOMPARE(result.message, message);
+    }
     QCOMPARE(m_db->count(Schema::datos()), 1);
     QCOMPARE(m_db->count(Schema::nomina()), 2);
 
@@ -228,6 +256,69 @@ void TestNewEmployee::firstFieldInTheFormsOrderIsNamed()
     const NewEmployee::Result result = m_employee->add(&m_db->store(), form);
     QCOMPARE(result.kind, Kind::Refused);
     QCOMPARE(result.field, earlier);
+}
+
+void TestNewEmployee::everyBadFieldIsListedInTheFormsOrder_data()
+{
+    QTest::addColumn<QList<BadField>>("bad"); // in any order
+    QTest::addColumn<QStringList>("lines");   // what the message lists, in the form's order
+
+    QTest::newRow("hours and a telephone")
+        << QList<BadField>{{Input::HoraSalida, QString()},
+                           {Input::TelefonoPart, QStringLiteral("55-12-34")},
+                           {Input::HoraEntrada, QStringLiteral("25:99")}}
+        << QStringList{QStringLiteral("Teléfono Particular: «55-12-34» no es un número; ") + digitsOnly,
+                       QStringLiteral("Entrada: «25:99» no es una hora; ") + anHour,
+                       QStringLiteral("Salida: está vacío; ") + anHour};
+    QTest::newRow("every kind, the form's last field first")
+        << QList<BadField>{{Input::Vales, QStringLiteral("treinta")},
+                           {Input::Sueldo, QString()},
+                           {Input::HoraEntrada, QStringLiteral("ocho")},
+                           {Input::TelefonoCel, QString()},
+                           {Input::Contrasena, QString()},
+                           {Input::NumCon, QString()}}
+        << QStringList{QStringLiteral("Número de Control: está vacío; escriba el número con que el empleado "
+                                      "entrará, por ejemplo «A001»"),
+                       QStringLiteral("Contraseña: está vacía; escriba la contraseña del empleado: sin ella no "
+                                      "podría registrar su entrada ni su salida"),
+                       QStringLiteral("Teléfono Celular: está vacío; ") + digitsOnly,
+                       QStringLiteral("Entrada: «ocho» no es una hora; ") + anHour,
+                       QStringLiteral("Sueldo Semanal: está vacío; ") + anAmount(),
+                       QStringLiteral("Vales: «treinta» no es una cantidad; ") + anAmount()};
+    QTest::newRow("the two Seguro Social, personal and payroll")
+        << QList<BadField>{{Input::Seguro, QStringLiteral("9.5.5")}, {Input::Afore, QString()}}
+        << QStringList{QStringLiteral("Seguro Social (Nomina): «9.5.5» no es una cantidad; ") + anAmount(),
+                       QStringLiteral("Afore: está vacío; ") + anAmount()};
+}
+
+// One press of Aceptar names all there is to correct, so that the administrator
+// does not find the next mistake only after correcting the last one.
+void TestNewEmployee::everyBadFieldIsListedInTheFormsOrder()
+{
+    QFETCH(QList<BadField>, bad);
+    QFETCH(QStringList, lines);
+
+    NewEmployee::Form form = goodForm();
+    for (const BadField &field : bad)
+        form[field.input].text = field.text;
+    const NewEmployee::Result result = m_employee->add(&m_db->store(), form);
+    QCOMPARE(result.kind, Kind::Refused);
+
+    QList<Input> inOrder;
+    for (const BadField &field : bad)
+        inOrder << field.input;
+    std::sort(inOrder.begin(), inOrder.end());
+    QCOMPARE(result.fields, inOrder);
+    QCOMPARE(result.field, inOrder.first());
+    QStringList listed;
+    for (const QString &line : lines)
+        listed << QStringLiteral("• ") + line + QLatin1Char('.');
+    QCOMPARE(
+        result.message,
+        QStringLiteral("No se guardó nada. Corrija estos %1 campos y pulse Aceptar:\n\n").arg(lines.size())
+            + listed.join(QLatin1Char('\n')));
+    QCOMPARE(m_db->count(Schema::datos()), 1);
+    QCOMPARE(m_db->count(Schema::nomina()), 2);
 }
 
 void TestNewEmployee::failedSecondRecordLeavesNeither()

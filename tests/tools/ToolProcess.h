@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PseudoTerminal.h"
 #include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
 
@@ -35,6 +36,32 @@ inline ToolRun runTool(const QStringList &arguments, const QByteArray &input = Q
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The same, with standard error on a terminal, as when someone runs the tool by
+// hand. The terminal turns each line break into "\r\n"; err is read as it comes.
+inline ToolRun runToolWithTerminal(const QStringList &arguments)
+{
+    PseudoTerminal terminal;
+    ToolRun run;
+    if (!terminal.isOpen())
+        return run;
+    QProcess process;
+    process.setStandardErrorFile(terminal.slavePath());
+    process.start(QStringLiteral(TIKORA_DB), arguments);
+    if (!process.waitForStarted())
+        return run;
+    process.closeWriteChannel();
+    QByteArray err;
+    QDeadlineTimer deadline(120000);
+    while (!process.waitForFinished(10) && !deadline.hasExpired())
+        err += terminal.readAvailable();
+    err += terminal.readAvailable();
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(err);
     return run;
 }
 

@@ -11,6 +11,7 @@
 #include "store/Store.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void missingSourceCreatesNothing();
     void wrongUse_data();
     void wrongUse();
+    void progressOnlyOnATerminal_data();
+    void progressOnlyOnATerminal();
 
 private:
     void fillSource(DatabaseFixture &db);
@@ -240,6 +243,49 @@ void TestCopyTool::wrongUse()
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.err.contains(QStringLiteral("Uso: tikora-db")));
+}
+
+void TestCopyTool::progressOnlyOnATerminal_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("terminal") << true;
+    QTest::newRow("pipe, as from cron") << false;
+}
+
+// By hand, standard error shows how far the copy is, counting the rows of every
+// table; from a script it stays empty, and the summary on standard output is
+// the same either way.
+void TestCopyTool::progressOnlyOnATerminal()
+{
+    QFETCH(bool, terminal);
+    const QString origen = filePath(QStringLiteral("origen.mdb"));
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    {
+        DatabaseFixture db;
+        fillSource(db);
+        for (int i = 0; i < 500; ++i)
+            db.addRecord(Schema::horasExtras(),
+                         {{QStringLiteral("NumCon"), QStringLiteral("B002")},
+                          {QStringLiteral("Semana"), QString::number(i)}});
+    }
+    QVERIFY(QFile::rename(EmployeeDatabase::path(), origen));
+    if (TestBackend::isPostgres())
+        SuiteSettings::open()->setValue(QStringLiteral("database/url"), TestBackend::url());
+    const QStringList arguments{QStringLiteral("copy"), origen, filePath(QStringLiteral("destino.mdb"))};
+
+    const ToolRun run = terminal ? runToolWithTerminal(arguments) : runTool(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("tbHorasExtras/Sanciones: 501 registros\n")),
+             qPrintable(run.out));
+    QVERIFY(!run.out.contains(QLatin1Char('\r')));
+    if (!terminal) {
+        QCOMPARE(run.err, QString());
+        return;
+    }
+    QVERIFY2(run.err.startsWith(QStringLiteral("\rCopiando: 0 de 508 filas (0 %)")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QRegularExpression(
+                 QStringLiteral("\rCopiando: 508 de 508 filas, \\d+ filas/s, en \\d+\\.\\d s\r\n$"))),
+             qPrintable(run.err));
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestCopyTool)

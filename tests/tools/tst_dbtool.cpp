@@ -2,6 +2,7 @@
 // the test's own settings and data folders.
 #include "ToolProcess.h"
 
+#include "DemoEmployees.h"
 #include "EffectiveUser.h"
 #include "FileMode.h"
 #include "TestFolders.h"
@@ -198,12 +199,16 @@ private Q_SLOTS:
     void checkWarnsOfAnOlderFilesMode();
     void refusalsGetAdviceForTheirCause_data();
     void refusalsGetAdviceForTheirCause();
+    void diskTroubleIsWordedInSpanish_data();
+    void diskTroubleIsWordedInSpanish();
 
     void demoNeedsADatabase();
     void demoPrintsWorkingCredentials();
     void demoAgainRenewsPasswordsWithoutDuplicates();
     void demoLeavesAForeignHolderOfADemoNumberAlone();
     void demoGivesNoAdminPasswordThatWouldNotCount();
+    void demoSaysWhatItDid_data();
+    void demoSaysWhatItDid();
 };
 
 void TestDbTool::help()
@@ -522,6 +527,93 @@ void TestDbTool::refusalsGetAdviceForTheirCause()
     QVERIFY2(!run.err.contains(QLatin1String("tikora-db init")), qPrintable(run.err));
 }
 
+void TestDbTool::diskTroubleIsWordedInSpanish_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("disk");   // "full", "full before opening", "read-only"
+    QTest::addColumn<QString>("said");   // how the tool's message starts
+    QTest::addColumn<QString>("advice"); // what to do, further on
+    QTest::addColumn<QString>("detail"); // SQLite's own words, in brackets
+
+    const QString path = EmployeeDatabase::path();
+    const QString cannotOpen =
+        QStringLiteral("tikora-db: No se puede abrir la base de datos %1 (").arg(path);
+    const QString full =
+        QStringLiteral("el disco donde está %1 está lleno y la base de datos no puede crecer").arg(path);
+    const QString freeSome = QStringLiteral("libere espacio en ese disco, o lleve la base de datos a otro, y "
+                                            "vuelva a intentarlo");
+    const QString readOnly = QStringLiteral("La carpeta %1 está en un sistema de archivos montado solo para lectura: "
+                                            "nadie puede escribir")
+                                 .arg(QFileInfo(path).absolutePath());
+    const QString notOpened =
+        QStringLiteral("unable to open database file|attempt to write a readonly database");
+    QTest::newRow("import, disk full while writing")
+        << "import-overtime"
+        << "full" << QStringLiteral("tikora-db: no se importó ninguna fila: ") + full << freeSome
+        << "database or disk is full|disk I/O error";
+    QTest::newRow("demo, disk full before it opens")
+        << "demo"
+        << "full before opening" << cannotOpen + full << freeSome
+        << "disk I/O error|database or disk is full|unable to open database file";
+    QTest::newRow("import, read-only disk") << "import-overtime"
+                                            << "read-only" << cannotOpen << readOnly << notOpened;
+    QTest::newRow("demo, read-only disk") << "demo"
+                                          << "read-only" << cannotOpen << readOnly << notOpened;
+}
+
+// SQLite says what went wrong in English; the tool says it in Spanish first,
+// with what was not stored and what to do, and keeps SQLite's words at the end.
+void TestDbTool::diskTroubleIsWordedInSpanish()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, disk);
+    QFETCH(QString, said);
+    QFETCH(QString, advice);
+    QFETCH(QString, detail);
+    if (!EffectiveUser::available())
+        QSKIP("mounting a small disk needs root");
+    const QString folder = QFileInfo(EmployeeDatabase::path()).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    TestMount mount(folder, "1m");
+    if (!mount.mounted())
+        QSKIP("this machine lets no test mount a file system");
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    const QString csv = TestFolders::root() + QStringLiteral("/horas.csv");
+    {
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("NumCon,Semana,TotalHrsExtraTrab,CostoHora,TotalPagar\n");
+        for (int i = 0; i < 30000; ++i)
+            file.write("E001," + QByteArray::number(i) + ",1.5,62.5,93.75\n");
+    }
+    if (disk == QLatin1String("full"))
+        QVERIFY(mount.fill(256 * 1024));
+    else if (disk == QLatin1String("full before opening"))
+        QVERIFY(mount.fill());
+    else
+        QVERIFY(mount.setReadOnly(true));
+
+    const QStringList arguments = command == QLatin1String("demo") ? QStringList{command}
+                                                                   : QStringList{command, csv};
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 1);
+    const QString err = run.err.section(QLatin1Char('\n'), -2, -2).isEmpty() ? run.err : run.err;
+    const qsizetype at = err.indexOf(QStringLiteral("tikora-db: "));
+    QVERIFY2(at >= 0 && err.mid(at).startsWith(said), qPrintable(run.err));
+    QVERIFY2(err.contains(QRegularExpression(QStringLiteral("\\((%1)\\)").arg(detail))),
+             qPrintable(run.err));
+    QVERIFY2(!err.contains(QStringLiteral("no es una base de datos de Tikora")), qPrintable(run.err));
+
+    // Nothing was stored.
+    mount.empty();
+    QVERIFY(mount.setReadOnly(false));
+    const auto store = openDatabase();
+    QVERIFY(store);
+    StoreError error;
+    QCOMPARE(store->count(Schema::horasExtras(), &error), 0);
+    QCOMPARE(store->count(Schema::datos(), &error), 0);
+}
+
 void TestDbTool::demoNeedsADatabase()
 {
     const ToolRun run = runTool({QStringLiteral("demo")});
@@ -661,6 +753,64 @@ void TestDbTool::demoLeavesAForeignHolderOfADemoNumberAlone()
     QCOMPARE(record->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Otra Persona"));
     QCOMPARE(record->values.value(QStringLiteral("ConreseñaEntrada")).toString(), theirs);
     QCOMPARE(store->count(Schema::datos(), &error), credentials.size() + 1);
+}
+
+void TestDbTool::demoSaysWhatItDid_data()
+{
+    QTest::addColumn<QString>("before"); // what the database holds when demo runs
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("listed");
+
+    QTest::newRow("empty database")
+        << "empty"
+        << "Se agregaron 6 empleados de demostración. Sus contraseñas:" << 6;
+    QTest::newRow("run before") << "demo"
+                                << "6 empleados que ya estaban recibieron una contraseña nueva. Sus "
+                                   "contraseñas:"
+                                << 6;
+    QTest::newRow("one demo employee gone")
+        << "demo, E004 gone"
+        << "Se agregó 1 empleado de demostración y 5 empleados que ya estaban recibieron una contraseña "
+           "nueva. Sus contraseñas:"
+        << 6;
+    QTest::newRow("one demo number someone else's")
+        << "E001 someone else's"
+        << "Se agregaron 5 empleados de demostración; 1 de sus números de control ya era de otra persona "
+           "y no se tocó. Sus contraseñas:"
+        << 5;
+}
+
+// The line above the passwords says what became of the demo employees, and
+// agrees with the passwords listed under it.
+void TestDbTool::demoSaysWhatItDid()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, summary);
+    QFETCH(int, listed);
+    QCOMPARE(DemoEmployees::all().size(), 6);
+    QCOMPARE(runTool({QStringLiteral("init")}).exitCode, 0);
+    if (before.startsWith(QLatin1String("demo")))
+        QCOMPARE(runTool({QStringLiteral("demo")}).exitCode, 0);
+    {
+        const auto store = openDatabase();
+        QVERIFY(store);
+        QSqlQuery query(store->connection());
+        if (before.endsWith(QLatin1String("E004 gone")))
+            QVERIFY(query.exec(QStringLiteral("DELETE FROM \"tbDatos\" WHERE \"NumCon\" = 'E004'")));
+        StoreError error;
+        if (before.startsWith(QLatin1String("E001")))
+            QVERIFY(store->insert(Schema::datos(),
+                                  {{QStringLiteral("NumCon"), QStringLiteral("E001")},
+                                   {QStringLiteral("Nombre"), QStringLiteral("Otra Persona")}},
+                                  &error));
+    }
+
+    const ToolRun run = runTool({QStringLiteral("demo")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() > 2, qPrintable(run.out));
+    QCOMPARE(lines.at(1), summary);
+    QCOMPARE(credentialsIn(run.out).size(), listed);
 }
 
 // With the machine-wide administrator password set, one of the demo's own would

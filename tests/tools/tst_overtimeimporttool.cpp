@@ -8,6 +8,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
@@ -69,6 +70,10 @@ private Q_SLOTS:
     void badFiles();
     void missingFile();
     void missingDatabase();
+    void unknownNumbersAreWarnedOfTenAtMost_data();
+    void unknownNumbersAreWarnedOfTenAtMost();
+    void progressOnlyOnATerminal_data();
+    void progressOnlyOnATerminal();
 };
 
 void TestOvertimeImportTool::goodFiles_data()
@@ -262,6 +267,84 @@ void TestOvertimeImportTool::missingDatabase()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("tikora-db init")), qPrintable(run.err));
     QVERIFY(!QFile::exists(EmployeeDatabase::path()));
+}
+
+void TestOvertimeImportTool::unknownNumbersAreWarnedOfTenAtMost_data()
+{
+    QTest::addColumn<int>("unknown");      // numbers that no employee has
+    QTest::addColumn<QString>("lastLine"); // the last line of the warnings
+
+    QTest::newRow("three") << 3 << QStringLiteral("Aviso: línea 8: ningún empleado tiene el número de control «X002».");
+    QTest::newRow("ten") << 10 << QStringLiteral("Aviso: línea 15: ningún empleado tiene el número de control «X009».");
+    QTest::newRow("eleven") << 11
+                            << QStringLiteral(
+                                   "Aviso: otro número de control tampoco es de ningún empleado. "
+                                   "En total, 13 filas son de números que ningún empleado tiene.");
+    QTest::newRow("two thousand") << 2000
+                                  << QStringLiteral("Aviso: otros 1990 números de control tampoco son de ningún empleado. En total, 2002 "
+                                                    "filas son de números que ningún empleado tiene.");
+}
+
+// A file for the wrong company names thousands of numbers: the first ten are
+// named, with their line, and one more line counts the rest. Every row is
+// imported all the same.
+void TestOvertimeImportTool::unknownNumbersAreWarnedOfTenAtMost()
+{
+    QFETCH(int, unknown);
+    QFETCH(QString, lastLine);
+    DatabaseFixture db;
+    db.addEmployee(QStringLiteral("E001"), QStringLiteral("Ana"), QString());
+    // Two rows of a known number, then the unknown ones, the first of them three times.
+    QByteArray csv = header + "E001,1,1,1,1\nX000,1,1,1,1\nX000,2,1,1,1\nE001,2,1,1,1\nx000,3,1,1,1\n";
+    for (int i = 1; i < unknown; ++i)
+        csv += "X" + QByteArray::number(i).rightJustified(3, '0') + ",1,1,1,1\n";
+
+    const ToolRun run = runTool({QStringLiteral("import-overtime"), writeCsv(csv)});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), qMin(unknown, 10) + (unknown > 10 ? 1 : 0));
+    QCOMPARE(lines.first(),
+             QStringLiteral("Aviso: línea 3: ningún empleado tiene el número de control «X000»."));
+    QCOMPARE(lines.last(), lastLine);
+    QCOMPARE(overtimeRows(db.store()).size(), unknown + 4);
+}
+
+void TestOvertimeImportTool::progressOnlyOnATerminal_data()
+{
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("terminal") << true;
+    QTest::newRow("pipe, as from cron") << false;
+}
+
+// By hand, standard error shows how far the import is; from a script it holds
+// nothing but what the import has to say.
+void TestOvertimeImportTool::progressOnlyOnATerminal()
+{
+    QFETCH(bool, terminal);
+    DatabaseFixture db;
+    db.addEmployee(QStringLiteral("E001"), QStringLiteral("Ana"), QString());
+    QByteArray csv = header;
+    for (int i = 0; i < 3000; ++i)
+        csv += "E001," + QByteArray::number(i) + ",1,1,1\n";
+    const QStringList arguments{QStringLiteral("import-overtime"), writeCsv(csv)};
+
+    const ToolRun run = terminal ? runToolWithTerminal(arguments) : runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Se importaron 3000 filas a tbHorasExtras/Sanciones.\n"));
+    QCOMPARE(overtimeRows(db.store()).size(), 3000);
+    if (!terminal) {
+        QCOMPARE(run.err, QString());
+        return;
+    }
+    for (const QString &step :
+         {QStringLiteral("Comprobando los números de control"), QStringLiteral("Importando")}) {
+        QVERIFY2(run.err.contains(QStringLiteral("\r") + step + QStringLiteral(": 0 de 3000 filas")),
+                 qPrintable(run.err));
+        // The last count stays on its own line, with the rate.
+        const QString done(QStringLiteral("\r%1: 3000 de 3000 filas, \\d+ filas/s, en "
+                                          "\\d+\\.\\d s\r\n"));
+        QVERIFY2(run.err.contains(QRegularExpression(done.arg(step))), qPrintable(run.err));
+    }
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestOvertimeImportTool)
