@@ -499,14 +499,20 @@ void TestFrmDatos::registrationAgainstEarlierOnes()
     const qint64 before = m_db->count(table);
 
     frmDatos *window = signInAs(typed, QStringLiteral("uno"));
+    const QString timeField = option == QStringLiteral("optEntrada") ? QStringLiteral("txtEntrada")
+                                                                     : QStringLiteral("txtSalida");
+    // What the day already has on record shows from the sign-in on, in this
+    // machine's format whatever format it was shown in then.
+    const QString onRecord = RegionalFormat::longTime(QTime(7, 0));
+    QCOMPARE(edit(window, timeField)->text(), refused ? onRecord : QString());
     choose(window, option);
     Clock::setFixed(morning.addSecs(60));
     press(window, QStringLiteral("cmdRegistrar"));
 
-    const QString timeField = option == QStringLiteral("optEntrada") ? QStringLiteral("txtEntrada")
-                                                                     : QStringLiteral("txtSalida");
-    // The time is shown whatever the outcome, and "Registrar" is spent.
-    QCOMPARE(edit(window, timeField)->text(), RegionalFormat::longTime(morning.addSecs(60).time()));
+    // A refused press was never stored: the field shows the time on record, not
+    // the press. "Registrar" is spent either way.
+    QCOMPARE(edit(window, timeField)->text(),
+             refused ? onRecord : RegionalFormat::longTime(morning.addSecs(60).time()));
     QVERIFY(!button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     if (refused) {
@@ -640,7 +646,10 @@ void TestFrmDatos::oneRegistrationPerOpening()
     frmDatos *reopened = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
     QVERIFY(button(reopened, QStringLiteral("cmdRegistrar"))->isEnabled());
     QVERIFY(!control<QRadioButton>(reopened, QStringLiteral("optEntrada"))->isChecked());
-    QVERIFY(edit(reopened, QStringLiteral("txtEntrada"))->text().isEmpty());
+    // The fresh window shows the day's entry because it is on record, the exit field empty.
+    QCOMPARE(edit(reopened, QStringLiteral("txtEntrada"))->text(),
+             RegionalFormat::longTime(morning.time()));
+    QVERIFY(edit(reopened, QStringLiteral("txtSalida"))->text().isEmpty());
     choose(reopened, QStringLiteral("optSalida"));
     press(reopened, QStringLiteral("cmdRegistrar"));
     QCOMPARE(m_db->count(Schema::registroSalidas()), 1);
