@@ -4,9 +4,11 @@
 #include "ActivationWatcher.h"
 #include "employee/frmDatos.h"
 #include "employee/frmTikora.h"
+#include "frmTerminar.h"
 #include "help/frmAbout.h"
 #include "help/frmAyuda.h"
 #include "help/frmSobre.h"
+#include "logic/KioskSettings.h"
 #include "ui/EndAtOnce.h"
 #include "ui/SingleWindow.h"
 #include "ui/WindowGeometry.h"
@@ -15,12 +17,14 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 MDITikora::MDITikora(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MDITikora>())
 {
     m_ui->setupUi(this);
+    m_kiosk = KioskSettings::kiosk();
 
     // The empty work area wears the system's workspace shade, which Qt keeps as
     // the palette's dark role.
@@ -36,7 +40,7 @@ MDITikora::MDITikora(QWidget *parent)
     connect(m_watcher, &ActivationWatcher::mainWindowActivated, this, &MDITikora::applyActivationRule);
 
     connect(m_ui->mnuTikora, &QAction::triggered, this, &MDITikora::openSignIn);
-    connect(m_ui->mnuSalir, &QAction::triggered, this, [] { EndAtOnce::endProgram(); });
+    connect(m_ui->mnuSalir, &QAction::triggered, this, &MDITikora::endProgram);
     // Each of these windows exists once in the program, whoever opens it.
     connect(m_ui->mnuAyuda, &QAction::triggered, this, [] { frmAyuda::showWindow(); });
     connect(m_ui->mnuAbout, &QAction::triggered, this, [] { frmAbout::showWindow(); });
@@ -66,15 +70,54 @@ frmDatos *MDITikora::employeeWindow() const
     return m_employee;
 }
 
+frmTerminar *MDITikora::endRequest() const
+{
+    return m_endRequest;
+}
+
 void MDITikora::startUp()
 {
-    showMaximized();
+    if (m_kiosk)
+        showFullScreen();
+    else
+        showMaximized();
     m_watcher->activateMainWindow();
+    if (m_kiosk)
+        openSignIn();
 }
 
 void MDITikora::applyActivationRule()
 {
     closeSignIn();
+    if (m_kiosk)
+        keepSignInOpen();
+}
+
+void MDITikora::keepSignInOpen()
+{
+    if (m_signInQueued)
+        return;
+    m_signInQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_signInQueued = false;
+        if (m_signIn || !isVisible() || (m_employee && m_employee->isVisible()))
+            return;
+        openSignIn();
+    });
+}
+
+void MDITikora::endProgram()
+{
+    if (!m_kiosk) {
+        EndAtOnce::endProgram();
+        return;
+    }
+    if (!m_endRequest) {
+        m_endRequest = new frmTerminar(this);
+        m_endRequest->show();
+    }
+    m_endRequest->raise();
+    m_endRequest->activateWindow();
 }
 
 void MDITikora::closeSignIn()
@@ -122,6 +165,8 @@ void MDITikora::openSignIn()
             m_signIn = nullptr;
             m_signInFrame = nullptr;
         }
+        if (m_kiosk)
+            keepSignInOpen();
     });
 
     frame->show();
@@ -147,6 +192,12 @@ void MDITikora::openEmployeeWindow()
 
 void MDITikora::closeEvent(QCloseEvent *event)
 {
+    if (m_kiosk) {
+        // The close box ends the kiosk's clock as "Salir" does, after the password.
+        event->ignore();
+        endProgram();
+        return;
+    }
     // Closing the frame closes the program: the sign-in window with it, and the
     // separate windows too, shown or hidden, so that nothing runs on unseen.
     m_watcher->setEnabled(false);
