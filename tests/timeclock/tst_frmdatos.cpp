@@ -53,6 +53,7 @@ private Q_SLOTS:
     void fotoSelectsThePhotograph();
     void nameReachesTheOtherWindows();
     void unknownControlNumberShowsNoOneElse();
+    void showsWhatIsOnRecordToday();
 
     void registration_data();
     void registration();
@@ -352,6 +353,35 @@ void TestFrmDatos::unknownControlNumberShowsNoOneElse()
     QCOMPARE(ana->values.value(QStringLiteral("Nombre")).toString(), QStringLiteral("Ana Núñez"));
     QCOMPARE(ana->values.value(QStringLiteral("Puesto")).toString(), QStringLiteral("Cajera"));
     QVERIFY(!ana->values.value(QStringLiteral("HoraEntrada")).isNull());
+}
+
+// Both of today's registrations are on record, with other days' and other
+// employees' beside them: the window shows the day's two, each in its field.
+void TestFrmDatos::showsWhatIsOnRecordToday()
+{
+    const auto add = [this](const QString &table, const QString &numCon, const QDateTime &moment) {
+        const QString timeName = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
+                                                                     : QStringLiteral("HoraSalida");
+        m_db->addRecord(table,
+                        {{QStringLiteral("NumCon"), numCon},
+                         {QStringLiteral("Fecha"), RegionalFormat::shortDate(moment.date())},
+                         {timeName, RegionalFormat::longTime(moment.time())},
+                         {QStringLiteral("Momento"), moment},
+                         {QStringLiteral("Día"), moment.date()}});
+    };
+    const QDate today = morning.date();
+    add(Schema::registroEntradas(), QStringLiteral("E01"), QDateTime(today, QTime(6, 45, 30)));
+    add(Schema::registroSalidas(), QStringLiteral("e01"), QDateTime(today, QTime(7, 30)));
+    add(Schema::registroSalidas(), QStringLiteral("E01"), QDateTime(today.addDays(-1), QTime(18, 0)));
+    add(Schema::registroEntradas(), QStringLiteral("E02"), QDateTime(today, QTime(7, 1)));
+
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QCOMPARE(edit(window, QStringLiteral("txtEntrada"))->text(),
+             RegionalFormat::longTime(QTime(6, 45, 30)));
+    QCOMPARE(edit(window, QStringLiteral("txtSalida"))->text(), RegionalFormat::longTime(QTime(7, 30)));
+    // Showing them is no registration: the button waits as always.
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    QCOMPARE(m_db->count(Schema::registroEntradas()), 2);
 }
 
 void TestFrmDatos::registration_data()
