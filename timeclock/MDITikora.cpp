@@ -19,12 +19,16 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <algorithm>
+
 MDITikora::MDITikora(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MDITikora>())
 {
     m_ui->setupUi(this);
     m_kiosk = KioskSettings::kiosk();
+    if (m_kiosk)
+        m_ui->mdiArea->viewport()->installEventFilter(this);
 
     // The empty work area wears the system's workspace shade, which Qt keeps as
     // the palette's dark role.
@@ -150,10 +154,12 @@ void MDITikora::openSignIn()
         delete form;
         return;
     }
-    QMdiSubWindow *frame =
-        m_ui->mdiArea->addSubWindow(form,
-                                    Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // At the kiosk a minimized sign-in would be a sign-in nobody finds.
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+    if (!m_kiosk)
+        flags |= Qt::WindowMinimizeButtonHint;
+    QMdiSubWindow *frame = m_ui->mdiArea->addSubWindow(form, flags);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(frmTikora::outerSize());
     m_signIn = form;
@@ -170,8 +176,30 @@ void MDITikora::openSignIn()
     });
 
     frame->show();
+    centreSignIn();
     m_ui->mdiArea->setActiveSubWindow(frame);
     form->setFocusToControlNumber();
+}
+
+void MDITikora::centreSignIn()
+{
+    // Whoever steps up to the kiosk finds the sign-in in the middle of the screen,
+    // not in a corner of it.
+    if (!m_kiosk || !m_signInFrame)
+        return;
+    const QSize area = m_ui->mdiArea->viewport()->size();
+    const QSize frame = m_signInFrame->size();
+    m_signInFrame->move(std::max(0, (area.width() - frame.width()) / 2),
+                        std::max(0, (area.height() - frame.height()) / 2));
+}
+
+bool MDITikora::eventFilter(QObject *watched, QEvent *event)
+{
+    // The full screen arrives after the window is first shown, and the sign-in stays
+    // in the middle of it.
+    if (watched == m_ui->mdiArea->viewport() && event->type() == QEvent::Resize)
+        centreSignIn();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDITikora::openEmployeeWindow()

@@ -51,6 +51,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyActivationRule();
@@ -61,6 +62,7 @@ private:
     // without it and no employee window is shown. Queued, since it follows a window
     // that is still on its way out.
     void keepSignInOpen();
+    void centreSignIn();
 
     std::unique_ptr<Ui::MDITikora> m_ui;
     ActivationWatcher *m_watcher = nullptr;

@@ -8,8 +8,10 @@
 #include "ui/EndAtOnce.h"
 #include "ui/MessageBox.h"
 
+#include <QLayout>
+
 frmTerminar::frmTerminar(QWidget *parent)
-    : QWidget(parent, Qt::Dialog)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::frmTerminar>())
 {
     m_ui->setupUi(this);
@@ -17,6 +19,7 @@ frmTerminar::frmTerminar(QWidget *parent)
     m_ui->txtContrasena->setObjectName(QStringLiteral("txtContraseña"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     AccessibleNames::fromBuddies(this);
     new DefaultKeys(this, m_ui->cmdAceptar, m_ui->cmdCancelar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &frmTerminar::accept);

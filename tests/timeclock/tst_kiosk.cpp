@@ -11,6 +11,8 @@
 #include "ui/MessageBox.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -163,6 +165,16 @@ void TestKiosk::startsFullScreenWithTheSignInOpen()
     QPointer<frmTikora> form = m_main->signInWindow();
     QVERIFY(form);
     QTRY_VERIFY(edit(form, QStringLiteral("txtControl"))->hasFocus());
+    // In the middle of the screen, not in a corner, and not to be minimized out of reach.
+    auto *frame = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(frame);
+    QWidget *area = m_main->mdiArea()->viewport();
+    QVERIFY(area->width() > frame->width());
+    QTRY_VERIFY2(
+        (frame->geometry().center() - area->rect().center()).manhattanLength() <= 2,
+        qPrintable(
+            QStringLiteral("%1,%2 in %3x%4").arg(frame->x()).arg(frame->y()).arg(area->width()).arg(area->height())));
+    QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
     // It stays: coming back to the main window leaves a sign-in open.
     QTest::qWait(20);
     QVERIFY(m_main->signInWindow());
