@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
 #include "security/Password.h"
+#include "statements/StatementWindows.h"
 #include "store/Schema.h"
 #include "text/RegionalFormat.h"
 #include "ui/MessageBox.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void idleClose();
     void idleCloseSparesARegistrationInProgress();
     void withoutKioskNothingClosesByItself();
+    void theStatementsGoWithTheWindow_data();
+    void theStatementsGoWithTheWindow();
 
     void confirmationShowsThenCloses_data();
     void confirmationShowsThenCloses();
@@ -335,6 +338,47 @@ void TestKiosk::withoutKioskNothingClosesByItself()
     QVERIFY(window && window->isVisible());
     QVERIFY(!control<QLabel>(window, QStringLiteral("lblConfirmacion"))->isVisible());
     QVERIFY(!m_main->signInWindow());
+}
+
+void TestKiosk::theStatementsGoWithTheWindow_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("payroll") << "mnuNomina"
+                             << "frmNomina";
+    QTest::newRow("benefits") << "mnuPrestaciones"
+                              << "frmPrestaciones";
+    QTest::newRow("overtime") << "mnuExtras"
+                              << "frmHoras";
+    QTest::newRow("bonus") << "mnuBonos"
+                           << "frmBonos";
+    QTest::newRow("sanctions") << "mnuSanciones"
+                               << "frmSanciones";
+    QTest::newRow("schedule") << "mnuNormal"
+                              << "frmHorario";
+}
+
+// Reading the payroll is using the clock; leaving it open is leaving it for the
+// next person, and it closes with the employee window.
+void TestKiosk::theStatementsGoWithTheWindow()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, statement);
+    start();
+    QPointer<frmDatos> window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    menuItem(window, item)->trigger();
+    QPointer<QWidget> opened = StatementWindows::find(statement);
+    QVERIFY(opened && opened->isVisible());
+
+    Clock::advance(50s);
+    QTest::keyClick(opened, Qt::Key_Tab); // reading, in the statement window
+    Clock::advance(50s);
+    QTest::qWait(10);
+    QVERIFY(window);
+    Clock::advance(10s);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(opened.isNull() || !opened->isVisible());
+    QVERIFY(waitForEmptySignIn());
 }
 
 void TestKiosk::confirmationShowsThenCloses_data()

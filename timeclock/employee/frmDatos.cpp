@@ -301,6 +301,15 @@ void frmDatos::leaveForSignIn()
 
 void frmDatos::closeEvent(QCloseEvent *event)
 {
+    if (m_kiosk) {
+        // The employee's payroll and the rest go with the window, or the next person
+        // at the kiosk would find them.
+        for (const char *name :
+             {"frmNomina", "frmPrestaciones", "frmHorario", "frmHoras", "frmBonos", "frmSanciones"}) {
+            if (QWidget *statement = StatementWindows::find(QString::fromLatin1(name)))
+                statement->close();
+        }
+    }
     m_tmrTiempo->stop();
     // No field of this window can be changed, so closing the views writes nothing;
     // a registration that was refused is dropped with its view.
