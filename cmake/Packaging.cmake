@@ -21,6 +21,11 @@ install(FILES
     ${TIKORA_DIST}/applications/tikora-portix.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# The kiosk's start at login, for the one account at the door to copy into its
+# ~/.config/autostart; in /etc/xdg/autostart it would start the clock for every user.
+install(FILES ${TIKORA_DIST}/autostart/tikora-kiosco.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/tikora)
+
 foreach(size 32 48 64 128 256)
     install(DIRECTORY ${TIKORA_DIST}/icons/${size}/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -4,9 +4,11 @@
 #include "ActivationWatcher.h"
 #include "employee/frmDatos.h"
 #include "employee/frmTikora.h"
+#include "frmTerminar.h"
 #include "help/frmAbout.h"
 #include "help/frmAyuda.h"
 #include "help/frmSobre.h"
+#include "logic/KioskSettings.h"
 #include "ui/EndAtOnce.h"
 #include "ui/SingleWindow.h"
 #include "ui/WindowGeometry.h"
@@ -15,12 +17,18 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
+
+#include <algorithm>
 
 MDITikora::MDITikora(QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::MDITikora>())
 {
     m_ui->setupUi(this);
+    m_kiosk = KioskSettings::kiosk();
+    if (m_kiosk)
+        m_ui->mdiArea->viewport()->installEventFilter(this);
 
     // The empty work area wears the system's workspace shade, which Qt keeps as
     // the palette's dark role.
@@ -36,7 +44,7 @@ MDITikora::MDITikora(QWidget *parent)
     connect(m_watcher, &ActivationWatcher::mainWindowActivated, this, &MDITikora::applyActivationRule);
 
     connect(m_ui->mnuTikora, &QAction::triggered, this, &MDITikora::openSignIn);
-    connect(m_ui->mnuSalir, &QAction::triggered, this, [] { EndAtOnce::endProgram(); });
+    connect(m_ui->mnuSalir, &QAction::triggered, this, &MDITikora::endProgram);
     // Each of these windows exists once in the program, whoever opens it.
     connect(m_ui->mnuAyuda, &QAction::triggered, this, [] { frmAyuda::showWindow(); });
     connect(m_ui->mnuAbout, &QAction::triggered, this, [] { frmAbout::showWindow(); });
@@ -66,15 +74,54 @@ frmDatos *MDITikora::employeeWindow() const
     return m_employee;
 }
 
+frmTerminar *MDITikora::endRequest() const
+{
+    return m_endRequest;
+}
+
 void MDITikora::startUp()
 {
-    showMaximized();
+    if (m_kiosk)
+        showFullScreen();
+    else
+        showMaximized();
     m_watcher->activateMainWindow();
+    if (m_kiosk)
+        openSignIn();
 }
 
 void MDITikora::applyActivationRule()
 {
     closeSignIn();
+    if (m_kiosk)
+        keepSignInOpen();
+}
+
+void MDITikora::keepSignInOpen()
+{
+    if (m_signInQueued)
+        return;
+    m_signInQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_signInQueued = false;
+        if (m_signIn || !isVisible() || (m_employee && m_employee->isVisible()))
+            return;
+        openSignIn();
+    });
+}
+
+void MDITikora::endProgram()
+{
+    if (!m_kiosk) {
+        EndAtOnce::endProgram();
+        return;
+    }
+    if (!m_endRequest) {
+        m_endRequest = new frmTerminar(this);
+        m_endRequest->show();
+    }
+    m_endRequest->raise();
+    m_endRequest->activateWindow();
 }
 
 void MDITikora::closeSignIn()
@@ -107,10 +154,12 @@ void MDITikora::openSignIn()
         delete form;
         return;
     }
-    QMdiSubWindow *frame =
-        m_ui->mdiArea->addSubWindow(form,
-                                    Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // At the kiosk a minimized sign-in would be a sign-in nobody finds.
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint;
+    if (!m_kiosk)
+        flags |= Qt::WindowMinimizeButtonHint;
+    QMdiSubWindow *frame = m_ui->mdiArea->addSubWindow(form, flags);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->resize(frmTikora::outerSize());
     m_signIn = form;
@@ -122,11 +171,35 @@ void MDITikora::openSignIn()
             m_signIn = nullptr;
             m_signInFrame = nullptr;
         }
+        if (m_kiosk)
+            keepSignInOpen();
     });
 
     frame->show();
+    centreSignIn();
     m_ui->mdiArea->setActiveSubWindow(frame);
     form->setFocusToControlNumber();
+}
+
+void MDITikora::centreSignIn()
+{
+    // Whoever steps up to the kiosk finds the sign-in in the middle of the screen,
+    // not in a corner of it.
+    if (!m_kiosk || !m_signInFrame)
+        return;
+    const QSize area = m_ui->mdiArea->viewport()->size();
+    const QSize frame = m_signInFrame->size();
+    m_signInFrame->move(std::max(0, (area.width() - frame.width()) / 2),
+                        std::max(0, (area.height() - frame.height()) / 2));
+}
+
+bool MDITikora::eventFilter(QObject *watched, QEvent *event)
+{
+    // The full screen arrives after the window is first shown, and the sign-in stays
+    // in the middle of it.
+    if (watched == m_ui->mdiArea->viewport() && event->type() == QEvent::Resize)
+        centreSignIn();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDITikora::openEmployeeWindow()
@@ -147,6 +220,12 @@ void MDITikora::openEmployeeWindow()
 
 void MDITikora::closeEvent(QCloseEvent *event)
 {
+    if (m_kiosk) {
+        // The close box ends the kiosk's clock as "Salir" does, after the password.
+        event->ignore();
+        endProgram();
+        return;
+    }
     // Closing the frame closes the program: the sign-in window with it, and the
     // separate windows too, shown or hidden, so that nothing runs on unseen.
     m_watcher->setEnabled(false);

@@ -13,11 +13,15 @@ class ActivationWatcher;
 class QMdiArea;
 class QMdiSubWindow;
 class frmDatos;
+class frmTerminar;
 class frmTikora;
 
 // The time clock's frame: the menus, the work area in which the sign-in window
 // opens, and the activation rule: each time this window becomes the active one
 // again, an open sign-in window is closed and what was typed into it is lost.
+// In kiosk mode ([reloj] kiosco) it fills the screen, the sign-in window stands
+// open in it whenever no employee window is shown, and the program ends only
+// with the administrator's password.
 class MDITikora : public QMainWindow
 {
     Q_OBJECT
@@ -27,14 +31,17 @@ public:
     ~MDITikora() override;
 
     // Shows the window maximized and makes it the active window, which leaves
-    // the work area empty.
+    // the work area empty; in kiosk mode full screen, with the sign-in open.
     void startUp();
+    bool isKiosk() const { return m_kiosk; }
 
     QMdiArea *mdiArea() const;
     // The open sign-in window, or nullptr.
     frmTikora *signInWindow() const;
     // The employee window while it is loaded (shown or hidden), or nullptr.
     frmDatos *employeeWindow() const;
+    // The kiosk's request for the administrator password while it is open, or nullptr.
+    frmTerminar *endRequest() const;
 
 public Q_SLOTS:
     // Opens the sign-in window inside the work area, or brings it to the front.
@@ -44,14 +51,25 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyActivationRule();
     void closeSignIn();
+    // "Salir", Ctrl+S and the close box: at once, or in kiosk mode after the password.
+    void endProgram();
+    // Kiosk mode: the sign-in comes back, empty, as soon as the work area would stand
+    // without it and no employee window is shown. Queued, since it follows a window
+    // that is still on its way out.
+    void keepSignInOpen();
+    void centreSignIn();
 
     std::unique_ptr<Ui::MDITikora> m_ui;
     ActivationWatcher *m_watcher = nullptr;
     QPointer<frmTikora> m_signIn;
     QPointer<QMdiSubWindow> m_signInFrame;
     QPointer<frmDatos> m_employee;
+    QPointer<frmTerminar> m_endRequest;
+    bool m_kiosk = false;
+    bool m_signInQueued = false;
 };

@@ -325,24 +325,52 @@ std::optional<StoredRecord> Store::first(const QString &table, StoreError *error
     return selectOne(*def, QString(), {}, error);
 }
 
-std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
-                                             const QString &text, StoreError *error)
+namespace {
+// The table, when the field is one of its text fields.
+const TableDef *textFieldOrError(const QString &table, const QString &field, StoreError *error)
 {
     const TableDef *def = tableOrError(table, error);
     if (!def)
-        return std::nullopt;
+        return nullptr;
     const FieldDef *fieldDef = def->field(field);
     if (!fieldDef) {
         StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), field));
-        return std::nullopt;
+        return nullptr;
     }
     if (fieldDef->kind != FieldKind::Text) {
         StoreSql::setError(
             error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
-        return std::nullopt;
+        return nullptr;
     }
+    return def;
+}
+} // namespace
+
+std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
+                                             const QString &text, StoreError *error)
+{
+    const TableDef *def = textFieldOrError(table, field, error);
+    if (!def)
+        return std::nullopt;
     // A null field compares as unknown, so it equals no text, not even the empty one.
     return selectOne(*def, m_dialect->textEquals(StoreSql::quoted(field)), {QVariant(text)}, error);
+}
+
+std::optional<StoredRecord> Store::findFirstWith(const QString &table, const QString &field,
+                                                 const QString &text, const QString &otherField,
+                                                 const QVariant &stored, StoreError *error)
+{
+    const TableDef *def = textFieldOrError(table, field, error);
+    if (!def)
+        return std::nullopt;
+    // Only a field of the schema ever names a column here; the values are bound.
+    if (!def->field(otherField)) {
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), otherField));
+        return std::nullopt;
+    }
+    const QString where = m_dialect->textEquals(StoreSql::quoted(field)) + QStringLiteral(" AND ")
+        + StoreSql::quoted(otherField) + QStringLiteral(" = ?");
+    return selectOne(*def, where, {QVariant(text), stored}, error);
 }
 
 std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, StoreError *error)

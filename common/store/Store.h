@@ -52,6 +52,11 @@ public:
     // the suite's comparison; an invalid record when none does.
     std::optional<StoredRecord> findFirst(const QString &table, const QString &field,
                                           const QString &text, StoreError *error);
+    // The same, of the records whose other field holds exactly the stored value: one
+    // employee's registration of a day, by NumCon and Día, as the unique index finds it.
+    std::optional<StoredRecord> findFirstWith(const QString &table, const QString &field,
+                                              const QString &text, const QString &otherField,
+                                              const QVariant &stored, StoreError *error);
     // The record at a key, as it is now.
     std::optional<StoredRecord> fetch(const QString &table, qint64 key, StoreError *error);
 

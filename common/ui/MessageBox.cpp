@@ -1,8 +1,11 @@
 #include "MessageBox.h"
 
+#include <utility>
+
 bool MessageBox::s_testMode = false;
 QMessageBox::StandardButton MessageBox::s_nextAnswer = QMessageBox::NoButton;
 QList<MessageBox::Shown> MessageBox::s_shown;
+std::function<void()> MessageBox::s_whileShown;
 
 namespace {
 QMessageBox::Icon toQt(MessageBox::Icon icon)
@@ -29,6 +32,8 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, Icon icon, const Q
 {
     if (s_testMode) {
         s_shown.append({icon, title, text});
+        if (const std::function<void()> action = std::exchange(s_whileShown, {}))
+            action();
         QMessageBox::StandardButton answer = s_nextAnswer;
         s_nextAnswer = QMessageBox::NoButton;
         return answer == QMessageBox::NoButton ? defaultButton : answer;
@@ -43,11 +48,17 @@ void MessageBox::setTestMode(bool on)
     s_testMode = on;
     s_shown.clear();
     s_nextAnswer = QMessageBox::NoButton;
+    s_whileShown = {};
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
 {
     s_nextAnswer = answer;
+}
+
+void MessageBox::setWhileShown(std::function<void()> action)
+{
+    s_whileShown = std::move(action);
 }
 
 QList<MessageBox::Shown> MessageBox::takeShown()

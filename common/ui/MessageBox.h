@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Every message box of the suite goes through here. Tests switch on the test
@@ -28,10 +30,13 @@ public:
     // Test seam.
     static void setTestMode(bool on);
     static void setNextAnswer(QMessageBox::StandardButton answer);
+    // What the user does while the next box is up, before it is answered.
+    static void setWhileShown(std::function<void()> action);
     static QList<Shown> takeShown();
 
 private:
     static bool s_testMode;
     static QMessageBox::StandardButton s_nextAnswer;
+    static std::function<void()> s_whileShown;
     static QList<Shown> s_shown;
 };

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void fotoSelectsThePhotograph();
     void nameReachesTheOtherWindows();
     void unknownControlNumberShowsNoOneElse();
+    void showsWhatIsOnRecordToday();
 
     void registration_data();
     void registration();
@@ -354,6 +355,35 @@ void TestFrmDatos::unknownControlNumberShowsNoOneElse()
     QVERIFY(!ana->values.value(QStringLiteral("HoraEntrada")).isNull());
 }
 
+// Both of today's registrations are on record, with other days' and other
+// employees' beside them: the window shows the day's two, each in its field.
+void TestFrmDatos::showsWhatIsOnRecordToday()
+{
+    const auto add = [this](const QString &table, const QString &numCon, const QDateTime &moment) {
+        const QString timeName = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
+                                                                     : QStringLiteral("HoraSalida");
+        m_db->addRecord(table,
+                        {{QStringLiteral("NumCon"), numCon},
+                         {QStringLiteral("Fecha"), RegionalFormat::shortDate(moment.date())},
+                         {timeName, RegionalFormat::longTime(moment.time())},
+                         {QStringLiteral("Momento"), moment},
+                         {QStringLiteral("Día"), moment.date()}});
+    };
+    const QDate today = morning.date();
+    add(Schema::registroEntradas(), QStringLiteral("E01"), QDateTime(today, QTime(6, 45, 30)));
+    add(Schema::registroSalidas(), QStringLiteral("e01"), QDateTime(today, QTime(7, 30)));
+    add(Schema::registroSalidas(), QStringLiteral("E01"), QDateTime(today.addDays(-1), QTime(18, 0)));
+    add(Schema::registroEntradas(), QStringLiteral("E02"), QDateTime(today, QTime(7, 1)));
+
+    frmDatos *window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    QCOMPARE(edit(window, QStringLiteral("txtEntrada"))->text(),
+             RegionalFormat::longTime(QTime(6, 45, 30)));
+    QCOMPARE(edit(window, QStringLiteral("txtSalida"))->text(), RegionalFormat::longTime(QTime(7, 30)));
+    // Showing them is no registration: the button waits as always.
+    QVERIFY(button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
+    QCOMPARE(m_db->count(Schema::registroEntradas()), 2);
+}
+
 void TestFrmDatos::registration_data()
 {
     QTest::addColumn<QString>("option");
@@ -499,14 +529,20 @@ void TestFrmDatos::registrationAgainstEarlierOnes()
     const qint64 before = m_db->count(table);
 
     frmDatos *window = signInAs(typed, QStringLiteral("uno"));
+    const QString timeField = option == QStringLiteral("optEntrada") ? QStringLiteral("txtEntrada")
+                                                                     : QStringLiteral("txtSalida");
+    // What the day already has on record shows from the sign-in on, in this
+    // machine's format whatever format it was shown in then.
+    const QString onRecord = RegionalFormat::longTime(QTime(7, 0));
+    QCOMPARE(edit(window, timeField)->text(), refused ? onRecord : QString());
     choose(window, option);
     Clock::setFixed(morning.addSecs(60));
     press(window, QStringLiteral("cmdRegistrar"));
 
-    const QString timeField = option == QStringLiteral("optEntrada") ? QStringLiteral("txtEntrada")
-                                                                     : QStringLiteral("txtSalida");
-    // The time is shown whatever the outcome, and "Registrar" is spent.
-    QCOMPARE(edit(window, timeField)->text(), RegionalFormat::longTime(morning.addSecs(60).time()));
+    // A refused press was never stored: the field shows the time on record, not
+    // the press. "Registrar" is spent either way.
+    QCOMPARE(edit(window, timeField)->text(),
+             refused ? onRecord : RegionalFormat::longTime(morning.addSecs(60).time()));
     QVERIFY(!button(window, QStringLiteral("cmdRegistrar"))->isEnabled());
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
     if (refused) {
@@ -640,7 +676,10 @@ void TestFrmDatos::oneRegistrationPerOpening()
     frmDatos *reopened = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
     QVERIFY(button(reopened, QStringLiteral("cmdRegistrar"))->isEnabled());
     QVERIFY(!control<QRadioButton>(reopened, QStringLiteral("optEntrada"))->isChecked());
-    QVERIFY(edit(reopened, QStringLiteral("txtEntrada"))->text().isEmpty());
+    // The fresh window shows the day's entry because it is on record, the exit field empty.
+    QCOMPARE(edit(reopened, QStringLiteral("txtEntrada"))->text(),
+             RegionalFormat::longTime(morning.time()));
+    QVERIFY(edit(reopened, QStringLiteral("txtSalida"))->text().isEmpty());
     choose(reopened, QStringLiteral("optSalida"));
     press(reopened, QStringLiteral("cmdRegistrar"));
     QCOMPARE(m_db->count(Schema::registroSalidas()), 1);

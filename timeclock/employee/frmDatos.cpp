@@ -1,10 +1,15 @@
 #include "frmDatos.h"
 #include "ui_frmDatos.h"
 
+#include "FormFonts.h"
+#include "IdleWatch.h"
+#include "employees/DayRegistrations.h"
 #include "help/frmAbout.h"
 #include "help/frmAyuda.h"
 #include "help/frmSobre.h"
+#include "logic/KioskSettings.h"
 #include "logic/PictureList.h"
+#include "logic/SteadyDeadline.h"
 #include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "statements/StatementWindows.h"
@@ -12,6 +17,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatabaseWindow.h"
 #include "ui/DefaultKeys.h"
 #include "ui/FieldBindings.h"
@@ -20,7 +26,9 @@
 #include "ui/ReadableGreyed.h"
 #include "ui/WindowGeometry.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -36,6 +44,8 @@ frmDatos::frmDatos(QWidget *parent)
     nameControlArrays();
     connectMenus();
     ReadableGreyed::applyToFields(this);
+    AccessibleNames::fromBuddies(this);
+    m_ui->lblConfirmacion->setFont(FormFonts::timesNewRoman(20, true));
     new DefaultKeys(this, m_ui->cmdRegistrar, m_ui->cmdSalir, DefaultKeys::FocusedButton::TakesEnter);
     // The refresh belongs to each activation, and to each time our own code
     // brings the window to the front (bringToFront).
@@ -65,6 +75,16 @@ frmDatos::frmDatos(QWidget *parent)
         return;
     m_tmrTiempo->start();
     m_usable = true;
+
+    m_kiosk = KioskSettings::kiosk();
+    if (m_kiosk) {
+        // Nobody sits at the kiosk: a window left standing would show the next
+        // person the payroll of the last.
+        m_idle = new IdleWatch(KioskSettings::idleSeconds(), this);
+        connect(m_idle, &IdleWatch::idle, this, &QWidget::close);
+        m_confirmation = new SteadyDeadline(this);
+        connect(m_confirmation, &SteadyDeadline::reached, this, &QWidget::close);
+    }
 }
 
 frmDatos::~frmDatos() = default;
@@ -157,6 +177,21 @@ void frmDatos::showSignedInEmployee()
         m_ui->picFotos->clear();
     else
         m_ui->picFotos->setPixmap(photo);
+    showStoredTimes();
+}
+
+void frmDatos::showStoredTimes()
+{
+    // Only what is on record replaces a field: where nothing is, the field keeps
+    // what this opening of the window showed.
+    DayRegistrations today;
+    if (!DayRegistrations::read(*m_store, VariabalesCompartidas::strNumControl, Clock::now().date(),
+                                &today, nullptr))
+        return;
+    if (!today.entry.isEmpty())
+        m_ui->txtEntrada->setText(today.entry);
+    if (!today.exit.isEmpty())
+        m_ui->txtSalida->setText(today.exit);
 }
 
 void frmDatos::bringToFront()
@@ -177,6 +212,17 @@ void frmDatos::registerAttendance()
     const bool entry = m_ui->optEntrada->isChecked();
     if (!entry && !m_ui->optSalida->isChecked())
         return;
+    // A registration, and the message that may follow it, is never cut short by
+    // the kiosk's idle close.
+    if (m_idle)
+        m_idle->hold();
+    storeRegistration(entry);
+    if (m_idle)
+        m_idle->release();
+}
+
+void frmDatos::storeRegistration(bool entry)
+{
     QLineEdit *timeField = entry ? m_ui->txtEntrada : m_ui->txtSalida;
     RecordView *view = entry ? m_datRegistro : m_datRegistroSalida;
     const QString timeFieldName = entry ? QStringLiteral("HoraEntrada") : QStringLiteral("HoraSalida");
@@ -193,8 +239,11 @@ void frmDatos::registerAttendance()
         && view->setField(timeFieldName, timeField->text())
         && view->setField(QStringLiteral("Momento"), now)
         && view->setField(QStringLiteral("Día"), now.date()) && view->Update();
-    if (stored)
+    if (stored) {
+        if (m_kiosk)
+            confirm(entry, timeField->text());
         return;
+    }
     const StoreError &error = view->lastError();
     if (!error.duplicate) {
         // Only a second registration of the day is "already registered". Anything
@@ -214,18 +263,53 @@ void frmDatos::registerAttendance()
                              .arg(what, error.message()));
         return;
     }
+    // The press was never stored: the field shows the time that is on record for
+    // that day, or nothing when it cannot be read.
+    DayRegistrations onRecord;
+    if (!DayRegistrations::read(*m_store, VariabalesCompartidas::strNumControl, now.date(), &onRecord, nullptr))
+        onRecord = DayRegistrations();
+    timeField->setText(entry ? onRecord.entry : onRecord.exit);
     MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Error!!!"),
                      QStringLiteral("Ya se registro"));
 }
 
+void frmDatos::confirm(bool entry, const QString &time)
+{
+    const QString text =
+        (entry ? QStringLiteral("Entrada registrada: %1") : QStringLiteral("Salida registrada: %1")).arg(time);
+    m_ui->lblConfirmacion->setText(text);
+    m_ui->lblConfirmacion->setAccessibleName(text);
+    m_ui->stkRegistro->setCurrentWidget(m_ui->lblConfirmacion);
+    // Said at once by a screen reader, since nobody moves the focus to it.
+    QAccessibleEvent announcement(m_ui->lblConfirmacion, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announcement);
+    m_idle->hold(); // the confirmation's own few seconds decide
+    m_confirmation->start(KioskSettings::confirmationMs);
+}
+
 void frmDatos::leaveForSignIn()
 {
+    // At the kiosk the next employee must not find this one's window as it was
+    // left: it closes, and the sign-in comes back empty all the same.
+    if (m_kiosk) {
+        close();
+        return;
+    }
     hide();
     Q_EMIT signInRequested();
 }
 
 void frmDatos::closeEvent(QCloseEvent *event)
 {
+    if (m_kiosk) {
+        // The employee's payroll and the rest go with the window, or the next person
+        // at the kiosk would find them.
+        for (const char *name :
+             {"frmNomina", "frmPrestaciones", "frmHorario", "frmHoras", "frmBonos", "frmSanciones"}) {
+            if (QWidget *statement = StatementWindows::find(QString::fromLatin1(name)))
+                statement->close();
+        }
+    }
     m_tmrTiempo->stop();
     // No field of this window can be changed, so closing the views writes nothing;
     // a registration that was refused is dropped with its view.

@@ -9,15 +9,19 @@ namespace Ui {
 class frmDatos;
 }
 
+class IdleWatch;
 class OncePerActivation;
 class QLineEdit;
+class SteadyDeadline;
 class QTimer;
 class RecordView;
 class Store;
 
 // The employee window: the signed-in employee's record with photograph, the date
-// and time, and the registration of the day's entry or exit. A separate window;
-// every activation shows whoever is signed in at that moment.
+// and time, what is on record for the day, and the registration of the day's
+// entry or exit. A separate window; every activation shows whoever is signed in
+// at that moment. In kiosk mode it closes itself once it stands untouched, and a
+// few seconds after a registration has been confirmed, for the next employee.
 class frmDatos : public QMainWindow
 {
     Q_OBJECT
@@ -30,6 +34,7 @@ public:
     // not to be used.
     bool isUsable() const { return m_usable; }
     static QSize outerSize();
+    bool isKiosk() const { return m_kiosk; }
 
     // Shows the window, or brings it to the front, and refreshes it for the
     // signed-in employee.
@@ -57,6 +62,9 @@ private:
     void connectMenus();
     bool openViews();
     void showSignedInEmployee();
+    void showStoredTimes();
+    void storeRegistration(bool entry);
+    void confirm(bool entry, const QString &time);
 
     std::unique_ptr<Ui::frmDatos> m_ui;
     std::unique_ptr<Store> m_store;
@@ -65,5 +73,8 @@ private:
     RecordView *m_datRegistroSalida = nullptr;
     QTimer *m_tmrTiempo = nullptr;
     OncePerActivation *m_refresh = nullptr;
+    IdleWatch *m_idle = nullptr;
+    SteadyDeadline *m_confirmation = nullptr;
+    bool m_kiosk = false;
     bool m_usable = false;
 };

@@ -9,6 +9,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
+#include "ui/AccessibleNames.h"
 #include "ui/DatabaseWindow.h"
 #include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
@@ -32,6 +33,7 @@ frmTikora::frmTikora(QWidget *parent)
     // Designer names become C++ identifiers, so the accented name is set here.
     m_ui->txtContrasena->setObjectName(QStringLiteral("txtContraseña"));
     applyLook();
+    AccessibleNames::fromBuddies(this);
 
     m_tmrControl = new QTimer(this);
     m_tmrControl->setObjectName(QStringLiteral("tmrControl"));
