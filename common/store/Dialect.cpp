@@ -92,6 +92,39 @@ QStringList upgradeTo3(const SchemaShape &shape)
 
 } // namespace
 
+bool Dialect::visitRecords(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                           const TableDef &table,
+                           const std::function<bool(const StoredRecord &)> &visit, QSqlError *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        *error = query.lastError();
+        return false;
+    }
+    for (const QVariant &value : bindings)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    // One record for all the rows: its fields stay, only their values change.
+    StoredRecord record;
+    while (query.next()) {
+        record.key = query.value(0).toLongLong();
+        for (int i = 0; i < table.fields.size(); ++i)
+            record.values.insert(table.fields.at(i).name, query.value(i + 1));
+        if (!visit(record))
+            break;
+    }
+    if (query.lastError().isValid()) {
+        *error = query.lastError();
+        return false;
+    }
+    query.finish();
+    return true;
+}
+
 QStringList Dialect::upgradeStatements(int fromVersion) const
 {
     // One step per version, each from the one before it, all in the caller's one

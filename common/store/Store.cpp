@@ -404,25 +404,9 @@ bool Store::visitRecords(const TableDef &def, const QString &where, const QVaria
 {
     if (!reconnectIfLost(error))
         return false;
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(selectSql(def, where, false)))
-        return failed(query, def.name, error);
-    for (const QVariant &value : bindings)
-        query.addBindValue(value);
-    if (!query.exec())
-        return failed(query, def.name, error);
-    while (query.next()) {
-        StoredRecord record;
-        record.key = query.value(0).toLongLong();
-        for (int i = 0; i < def.fields.size(); ++i)
-            record.values.insert(def.fields.at(i).name, query.value(i + 1));
-        if (!visit(record))
-            break;
-    }
-    if (query.lastError().isValid())
-        return failed(query, def.name, error);
-    query.finish();
+    QSqlError sqlError;
+    if (!m_dialect->visitRecords(connection(), selectSql(def, where, false), bindings, def, visit, &sqlError))
+        return failed(sqlError, def.name, error);
     return true;
 }
 

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void rangeReadBindsItsBounds_data();
     void rangeReadBindsItsBounds();
     void rangeReadRefusesAFieldNotInTheTable();
+    void eachRecordReadHasItsOwnValues();
     void driveMappingFromSettings();
     void machineWideSettingsApplyUnlessTheUserOverrides();
 };
@@ -537,6 +538,48 @@ void TestStore::rangeReadRefusesAFieldNotInTheTable()
         &error));
     QVERIFY(!visited);
     QVERIFY(!error.message().isEmpty());
+}
+
+// A long read hands each record to the visitor as it comes: a value that one row
+// has and the next lacks must not carry over to it.
+void TestStore::eachRecordReadHasItsOwnValues()
+{
+    DatabaseFixture db;
+    db.addRecord(Schema::registroSalidas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                  {QStringLiteral("Fecha"), QStringLiteral("03/03/25")},
+                  {QStringLiteral("HoraSalida"), QStringLiteral("17:00:00")},
+                  {QStringLiteral("Día"), QDate(2025, 3, 3)}});
+    db.addRecord(Schema::registroSalidas(), {{QStringLiteral("NumCon"), QStringLiteral("B2")}});
+    db.addRecord(Schema::registroSalidas(),
+                 {{QStringLiteral("Fecha"), QStringLiteral("04/03/25")},
+                  {QStringLiteral("Día"), QDate(2025, 3, 4)}});
+    StoreError error;
+    QList<StoredRecord> read;
+    QVERIFY2(db.store().forEachRecordBetween(
+                 Schema::registroSalidas(), QStringLiteral("Día"), QStringLiteral("2025-03-01"),
+                 QStringLiteral("2025-03-31"),
+                 [&read](const StoredRecord &record) {
+                     read << record;
+                     return true;
+                 },
+                 &error),
+             qPrintable(error.message()));
+    QCOMPARE(read.size(), 3);
+    QStringList seen;
+    for (const StoredRecord &record : std::as_const(read)) {
+        QStringList values;
+        for (const QString &field : {QStringLiteral("NumCon"), QStringLiteral("Fecha"),
+                                     QStringLiteral("HoraSalida"), QStringLiteral("Día")}) {
+            const QVariant value = record.values.value(field);
+            values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+        }
+        seen << values.join(QLatin1Char('|'));
+    }
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("A1|03/03/25|17:00:00|2025-03-03"), QStringLiteral("B2|NULL|NULL|NULL"),
+                          QStringLiteral("NULL|04/03/25|NULL|2025-03-04")}));
+    QVERIFY(read.at(0).key < read.at(1).key && read.at(1).key < read.at(2).key);
 }
 
 void TestStore::driveMappingFromSettings()
