@@ -274,6 +274,10 @@ AttendanceReport AttendanceEngine::compute(const AttendanceRequest &request)
 
     ScheduledMoments scheduled(request.timeZone);
     ScheduleTimes scheduleTimes;
+    const qint64 days = request.from.isValid() && request.to >= request.from
+        ? request.from.daysTo(request.to) + 1
+        : 0;
+    report.rows.reserve(request.employees.size() * days + strays.size());
     for (qsizetype i = 0; i < request.employees.size(); ++i) {
         const AttendanceEmployee &employee = request.employees.at(i);
         const Schedule schedule = scheduleOf(employee, request.locale, scheduleTimes);

@@ -8,7 +8,8 @@ namespace {
 
 QString text(const StoredRecord &record, const QString &field)
 {
-    return record.values.value(field).toString();
+    const auto value = record.values.constFind(field);
+    return value == record.values.cend() ? QString() : value->toString();
 }
 
 // The moment as the employee window stores it, yyyy-MM-ddTHH:mm:ss+hh:mm, read as
@@ -57,23 +58,26 @@ bool readRegistrations(Store &store, const QString &table, const QString &timeFi
     // Día is an ISO date, so that its text orders as the dates do on both backends.
     const QString low = request->from.toString(Qt::ISODate);
     const QString high = request->to.addDays(1).toString(Qt::ISODate);
-    return store.forEachRecordBetween(
-        table, QStringLiteral("Día"), low, high,
-        [&](const StoredRecord &record) {
-            AttendanceRegistration registration;
-            registration.controlNumber = text(record, QStringLiteral("NumCon"));
-            if (!employee.isEmpty() && !sameNumber(registration.controlNumber, employee))
-                return true;
-            registration.kind = kind;
-            const QVariant moment = record.values.value(QStringLiteral("Momento"));
-            if (!moment.isNull())
-                registration.moment = momentFrom(moment.toString());
-            registration.shownDate = text(record, QStringLiteral("Fecha"));
-            registration.shownTime = text(record, timeField);
-            request->registrations.append(registration);
-            return true;
-        },
-        error);
+    const QString numCon = QStringLiteral("NumCon");
+    const QString momento = QStringLiteral("Momento");
+    const QString fecha = QStringLiteral("Fecha");
+    return store.forEachRecordBetween(table, QStringLiteral("Día"), low, high,
+                                      [&](const StoredRecord &record) {
+                                          AttendanceRegistration registration;
+                                          registration.controlNumber = text(record, numCon);
+                                          if (!employee.isEmpty()
+                                              && !sameNumber(registration.controlNumber, employee))
+                                              return true;
+                                          registration.kind = kind;
+                                          const auto moment = record.values.constFind(momento);
+                                          if (moment != record.values.cend() && !moment->isNull())
+                                              registration.moment = momentFrom(moment->toString());
+                                          registration.shownDate = text(record, fecha);
+                                          registration.shownTime = text(record, timeField);
+                                          request->registrations.append(std::move(registration));
+                                          return true;
+                                      },
+                                      error, {numCon, fecha, timeField, momento});
 }
 
 } // namespace

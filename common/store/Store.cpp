@@ -277,9 +277,11 @@ std::unique_ptr<Store> Store::openForCheck(const QString &location, StoreError *
     return store;
 }
 
-QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst) const
+QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst,
+                         const QString &narrowedTo) const
 {
-    const QString shape = table.name + QLatin1Char('\n') + where + (onlyFirst ? u'1' : u'*');
+    const QString shape = table.name + QLatin1Char('\n') + narrowedTo + QLatin1Char('\n') + where
+        + (onlyFirst ? u'1' : u'*');
     const auto known = m_selectSql.constFind(shape);
     if (known != m_selectSql.cend())
         return *known;
@@ -369,18 +371,29 @@ bool Store::forEachRecord(const QString &table,
 
 bool Store::forEachRecordBetween(const QString &table, const QString &field, const QVariant &low,
                                  const QVariant &high,
-                                 const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
+                                 const std::function<bool(const StoredRecord &)> &visit,
+                                 StoreError *error, const QStringList &fields)
 {
     const TableDef *def = tableOrError(table, error);
     if (!def)
         return false;
     // Only a field of the schema ever names a column here; the bounds are bound values.
-    if (!def->field(field)) {
-        StoreSql::setError(
-            error, StoreSql::failure(table, QStringLiteral("el campo %1 no existe").arg(field)));
-        return false;
+    for (const QString &name : QStringList{field} + fields) {
+        if (!def->field(name)) {
+            StoreSql::setError(
+                error, StoreSql::failure(table, QStringLiteral("el campo %1 no existe").arg(name)));
+            return false;
+        }
     }
-    return visitRecords(*def, betweenCondition(field), {low, high}, visit, error);
+    if (fields.isEmpty())
+        return visitRecords(*def, betweenCondition(field), {low, high}, visit, error);
+    TableDef narrowed{def->name, {}, {}, {}};
+    for (const FieldDef &one : def->fields) {
+        if (fields.contains(one.name))
+            narrowed.fields << one;
+    }
+    return visitRecords(narrowed, betweenCondition(field), {low, high}, visit, error,
+                        fields.join(QLatin1Char('\n')));
 }
 
 QString Store::betweenCondition(const QString &field)
@@ -400,12 +413,14 @@ QString Store::recordsBetweenSql(const QString &table, const QString &field) con
 }
 
 bool Store::visitRecords(const TableDef &def, const QString &where, const QVariantList &bindings,
-                         const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
+                         const std::function<bool(const StoredRecord &)> &visit, StoreError *error,
+                         const QString &narrowedTo)
 {
     if (!reconnectIfLost(error))
         return false;
     QSqlError sqlError;
-    if (!m_dialect->visitRecords(connection(), selectSql(def, where, false), bindings, def, visit, &sqlError))
+    if (!m_dialect->visitRecords(connection(), selectSql(def, where, false, narrowedTo), bindings,
+                                 def, visit, &sqlError))
         return failed(sqlError, def.name, error);
     return true;
 }

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void rangeReadBindsItsBounds();
     void rangeReadRefusesAFieldNotInTheTable();
     void eachRecordReadHasItsOwnValues();
+    void narrowedReadHoldsOnlyItsFields();
     void driveMappingFromSettings();
     void machineWideSettingsApplyUnlessTheUserOverrides();
 };
@@ -580,6 +581,44 @@ void TestStore::eachRecordReadHasItsOwnValues()
              (QStringList{QStringLiteral("A1|03/03/25|17:00:00|2025-03-03"), QStringLiteral("B2|NULL|NULL|NULL"),
                           QStringLiteral("NULL|04/03/25|NULL|2025-03-04")}));
     QVERIFY(read.at(0).key < read.at(1).key && read.at(1).key < read.at(2).key);
+}
+
+// The same table read whole and narrowed, one after the other: each read keeps
+// its own columns, and a field that is no column of the table is refused.
+void TestStore::narrowedReadHoldsOnlyItsFields()
+{
+    DatabaseFixture db;
+    db.addRecord(Schema::registroEntradas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                  {QStringLiteral("Fecha"), QStringLiteral("03/03/25")},
+                  {QStringLiteral("Día"), QDate(2025, 3, 3)}});
+    const auto fieldsRead = [&db](const QStringList &fields, StoreError *error) {
+        QStringList names;
+        const bool ok = db.store().forEachRecordBetween(
+            Schema::registroEntradas(), QStringLiteral("Día"), QStringLiteral("2025-03-01"),
+            QStringLiteral("2025-03-31"),
+            [&names](const StoredRecord &record) {
+                names = record.values.keys();
+                names.sort();
+                names << record.values.value(QStringLiteral("NumCon")).toString();
+                return true;
+            },
+            error, fields);
+        return ok ? names : QStringList{QStringLiteral("failed")};
+    };
+    StoreError error;
+    const QStringList whole{QStringLiteral("Día"),         QStringLiteral("Fecha"),
+                            QStringLiteral("HoraEntrada"), QStringLiteral("Momento"),
+                            QStringLiteral("NumCon"),      QStringLiteral("A1")};
+    QCOMPARE(fieldsRead({}, &error), whole);
+    QCOMPARE(fieldsRead({QStringLiteral("NumCon"), QStringLiteral("Fecha")}, &error),
+             (QStringList{QStringLiteral("Fecha"), QStringLiteral("NumCon"), QStringLiteral("A1")}));
+    QCOMPARE(fieldsRead({QStringLiteral("NumCon")}, &error),
+             (QStringList{QStringLiteral("NumCon"), QStringLiteral("A1")}));
+    QCOMPARE(fieldsRead({}, &error), whole);
+    QCOMPARE(fieldsRead({QStringLiteral("NumCon"), QStringLiteral("rowid")}, &error),
+             QStringList{QStringLiteral("failed")});
+    QVERIFY2(error.message().contains(QStringLiteral("rowid")), qPrintable(error.message()));
 }
 
 void TestStore::driveMappingFromSettings()
