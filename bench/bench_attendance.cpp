@@ -94,7 +94,8 @@ private:
 };
 
 // The report as tikora-db report makes it, on a store opened once: the read, the
-// engine and the CSV's bytes.
+// engine and the CSV's bytes, each timed on its own. The figure is the read and the
+// engine, what the report is; the CSV is shown beside it.
 struct ToolReport
 {
     qsizetype registrations = 0;
@@ -156,25 +157,24 @@ void report(benchmark::State &state, int size)
     double rawTotal = 0;
     qint64 pairs = 0;
     QString problem;
-    const auto timed = [](const auto &work) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = work();
-        return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1.0;
+    const auto tool = [&] {
+        const double before = made.readSeconds + made.engineSeconds;
+        return makeReport(*store, &made, &problem) ? made.readSeconds + made.engineSeconds - before : -1.0;
     };
-    const auto tool = [&] { return makeReport(*store, &made, &problem); };
     const auto plain = [&] {
+        const auto start = std::chrono::steady_clock::now();
         rawRows = raw.read(low, high);
-        return true;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     for (auto _ : state) {
         double toolSeconds = 0;
         double rawSeconds = 0;
         if (pairs % 2 == 0) {
-            toolSeconds = timed(tool);
-            rawSeconds = timed(plain);
+            toolSeconds = tool();
+            rawSeconds = plain();
         } else {
-            rawSeconds = timed(plain);
-            toolSeconds = timed(tool);
+            rawSeconds = plain();
+            toolSeconds = tool();
         }
         if (toolSeconds < 0) {
             state.SkipWithError(qPrintable(problem));
