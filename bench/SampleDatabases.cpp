@@ -90,14 +90,19 @@ void finishBulk(RawDatabase &db)
 
 } // namespace
 
+bool SampleDatabases::mayRemove(const QString &path)
+{
+    const QString own = QFileInfo(TestFolders::root()).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !own.isEmpty() && !folder.isEmpty()
+        && (folder == own || folder.startsWith(own + QLatin1Char('/')));
+}
+
 void SampleDatabases::removeFiles(const QString &path)
 {
     // A benchmark that was not isolated, or a path built wrongly, must never cost
     // someone a real database: only files in this run's own folder are removed.
-    const QString own = QFileInfo(TestFolders::root()).canonicalFilePath();
-    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    if (own.isEmpty() || folder.isEmpty()
-        || (folder != own && !folder.startsWith(own + QLatin1Char('/')))) {
+    if (!mayRemove(path)) {
         std::fprintf(stderr, "bench: refusing to remove %s: it is outside the benchmark's temporary folder %s\n",
                      qPrintable(path), qPrintable(TestFolders::root()));
         std::exit(1);

@@ -48,4 +48,7 @@ public:
     // Removes the file and its companions; refuses, and ends the program, for a
     // path outside the benchmark's own temporary folder.
     static void removeFiles(const QString &path);
+    // True when the path is in that folder, or in a folder within it, once every
+    // link is followed; false before the benchmark isolated itself.
+    static bool mayRemove(const QString &path);
 };
