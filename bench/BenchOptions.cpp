@@ -31,3 +31,8 @@ int BenchOptions::serviceEmployees() const
 {
     return 10000;
 }
+
+QList<int> BenchOptions::attendanceSizes() const
+{
+    return quick ? QList<int>{50000, 500000} : QList<int>{50000, 2000000};
+}

@@ -16,4 +16,7 @@ public:
     QList<int> employeeSizes() const;
     QList<int> registrationSizes() const;
     int serviceEmployees() const;
+    // Sizes of the registration tables, entries and exits together, behind the
+    // attendance report: the smallest holds little more than the report's month.
+    QList<int> attendanceSizes() const;
 };

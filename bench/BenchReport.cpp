@@ -75,12 +75,14 @@ BenchReport::BenchReport(const QString &resultsDir)
 {
     loadBenchmarks(QStringLiteral("store.json"));
     loadBenchmarks(QStringLiteral("lookups.json"));
+    loadBenchmarks(QStringLiteral("attendance.json"));
     addFinds();
     addRegistrations();
     addPassword();
     addQueries();
     addSerial();
     addStartUps();
+    addReports();
 }
 
 void BenchReport::loadBenchmarks(const QString &file)
@@ -323,6 +325,46 @@ void BenchReport::addStartUps()
         } else {
             missing(QStringLiteral("peak memory of ") + program);
         }
+    }
+}
+
+void BenchReport::addReports()
+{
+    const QList<int> sizes = sizesOf(QStringLiteral("report/"));
+    const auto name = [](int size) { return QStringLiteral("report/%1").arg(size); };
+    for (int size : sizes) {
+        const auto report = micros(name(size));
+        const auto raw = counter(name(size), QStringLiteral("raw_us"));
+        if (!report || !raw) {
+            missing(name(size));
+            continue;
+        }
+        const double ratio = *report / *raw;
+        add({QStringLiteral("7"),
+             QStringLiteral("Attendance report, 1k employees × 1 month, %1 registrations").arg(sizeLabel(size)),
+             duration(*report), duration(*raw) + QStringLiteral(" raw SELECT"), ratio,
+             QStringLiteral("≤ 3×"), ratio <= 3.0});
+    }
+    if (sizes.size() < 2)
+        return;
+    const auto smallest = micros(name(sizes.first()));
+    const auto largest = micros(name(sizes.last()));
+    if (smallest && largest) {
+        const double ratio = *largest / *smallest;
+        add({QStringLiteral("7"),
+             QStringLiteral("Attendance report, %1 vs %2 registrations")
+                 .arg(sizeLabel(sizes.last()), sizeLabel(sizes.first())),
+             duration(*largest), duration(*smallest) + QStringLiteral(" at ") + sizeLabel(sizes.first()),
+             ratio, QStringLiteral("≤ 1.5×"), ratio <= 1.5});
+    }
+    // What tikora-db report also spends writing the rows out.
+    const auto csv = counter(name(sizes.last()), QStringLiteral("csv_us"));
+    const auto raw = counter(name(sizes.last()), QStringLiteral("raw_us"));
+    if (largest && csv && raw) {
+        add({QStringLiteral("7"),
+             QStringLiteral("Attendance report with its CSV, %1 registrations").arg(sizeLabel(sizes.last())),
+             duration(*largest + *csv), duration(*raw) + QStringLiteral(" raw SELECT"),
+             (*largest + *csv) / *raw, QStringLiteral("for reference"), true, true});
     }
 }
 

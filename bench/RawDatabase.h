@@ -36,12 +36,15 @@ public:
 
         void bind(int index, const QString &text);
         void bind(int index, double value);
+        void bind(int index, const char *utf8, int bytes);
         // One step; true while a row is there.
         bool step();
         void reset();
         int columnCount() const;
         // Reads the column as UTF-16, as the Qt layer does, and returns its length.
         int readText16(int column) const;
+        // Reads the column as the file holds it, UTF-8, and returns its length in bytes.
+        int readText(int column) const;
         QString text16(int column) const;
 
     private:

@@ -2,13 +2,18 @@
 
 #include "RawDatabase.h"
 
+#include "TestFolders.h"
+
 #include "store/Store.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -85,8 +90,23 @@ void finishBulk(RawDatabase &db)
 
 } // namespace
 
+bool SampleDatabases::mayRemove(const QString &path)
+{
+    const QString own = QFileInfo(TestFolders::root()).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !own.isEmpty() && !folder.isEmpty()
+        && (folder == own || folder.startsWith(own + QLatin1Char('/')));
+}
+
 void SampleDatabases::removeFiles(const QString &path)
 {
+    // A benchmark that was not isolated, or a path built wrongly, must never cost
+    // someone a real database: only files in this run's own folder are removed.
+    if (!mayRemove(path)) {
+        std::fprintf(stderr, "bench: refusing to remove %s: it is outside the benchmark's temporary folder %s\n",
+                     qPrintable(path), qPrintable(TestFolders::root()));
+        std::exit(1);
+    }
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
 }
@@ -187,6 +207,83 @@ void SampleDatabases::createRegistrations(const QString &path, int count)
         insert.bind(4, registrationDay(n));
         insert.step();
         insert.reset();
+    }
+    finishBulk(db);
+}
+
+QDate SampleDatabases::attendanceFrom()
+{
+    return QDate(2026, 10, 1);
+}
+
+QDate SampleDatabases::attendanceTo()
+{
+    return QDate(2026, 10, 31);
+}
+
+QDate SampleDatabases::attendanceToday()
+{
+    return QDate(2026, 11, 5);
+}
+
+QDate SampleDatabases::attendanceLastDay()
+{
+    return QDate(2026, 11, 4);
+}
+
+void SampleDatabases::createAttendance(const QString &path, int count)
+{
+    createEmployees(path, attendanceEmployees);
+    const int perDay = 2 * attendanceEmployees;
+    QList<QDate> days;
+    for (QDate day = attendanceLastDay(); days.size() < count / perDay; day = day.addDays(-1)) {
+        if (day.dayOfWeek() <= 5)
+            days.prepend(day);
+    }
+
+    std::mt19937 random(seed + 1);
+    RawDatabase db(path);
+    prepareForBulk(db);
+    const auto insertInto = [&db](const char *table, const char *timeField) {
+        return std::make_unique<RawDatabase::Statement>(
+            db,
+            QStringLiteral("INSERT INTO \"%1\" (NumCon, Fecha, \"%2\", Momento, \"Día\") VALUES (?, ?, ?, ?, ?)")
+                .arg(QLatin1String(table), QLatin1String(timeField)));
+    };
+    const auto entries = insertInto("tbRegistroEntradas", "HoraEntrada");
+    const auto exits = insertInto("tbRegistroSalidas", "HoraSalida");
+    char numCon[16];
+    char shownDate[16];
+    char day[16];
+    char shownTime[32];
+    char moment[40];
+    // As the employee window stores them: the texts it showed under es_MX, and the
+    // moment with its offset.
+    const auto store = [&](RawDatabase::Statement &insert, int minutes, int seconds) {
+        const int hour = minutes / 60;
+        std::snprintf(shownTime, sizeof shownTime, "%02d:%02d:%02d %s", hour % 12 == 0 ? 12 : hour % 12,
+                      minutes % 60, seconds, hour < 12 ? "a. m." : "p. m.");
+        std::snprintf(moment, sizeof moment, "%sT%02d:%02d:%02d-06:00", day, hour, minutes % 60, seconds);
+        insert.bind(1, numCon, int(std::strlen(numCon)));
+        insert.bind(2, shownDate, int(std::strlen(shownDate)));
+        insert.bind(3, shownTime, int(std::strlen(shownTime)));
+        insert.bind(4, moment, int(std::strlen(moment)));
+        insert.bind(5, day, int(std::strlen(day)));
+        insert.step();
+        insert.reset();
+    };
+    for (const QDate &date : std::as_const(days)) {
+        std::snprintf(shownDate, sizeof shownDate, "%02d/%02d/%02d", date.day(), date.month(),
+                      date.year() % 100);
+        std::snprintf(day, sizeof day, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+        for (int e = 0; e < attendanceEmployees; ++e) {
+            // One in a hundred typed with a small letter, which the report joins all the same.
+            std::snprintf(numCon, sizeof numCon, "%c%07d", random() % 100 == 0 ? 'e' : 'E', e);
+            // Most come a little early or late, a few late beyond the tolerance; most leave
+            // around five, a few early or after extra time.
+            store(*entries, 8 * 60 - 10 + int(random() % 31), int(random() % 60));
+            store(*exits, 17 * 60 - 15 + int(random() % 46), int(random() % 60));
+        }
     }
     finishBulk(db);
 }

@@ -32,5 +32,23 @@ public:
     static QString registrationDate(qint64 n);
     static QString registrationDay(qint64 n); // the same date as the unique index holds it
 
+    // A new database at path for the attendance report: a thousand employees who
+    // work Monday to Friday from 8 to 5, and an entry and an exit of each of them
+    // on every working day up to attendanceLastDay() and as far back as count
+    // registrations (entries and exits together, a multiple of 2000) take.
+    static void createAttendance(const QString &path, int count);
+    static constexpr int attendanceEmployees = 1000;
+    // The report's period, a month of 22 working days, which every file holds whole,
+    // and the report's today, after it.
+    static QDate attendanceFrom();
+    static QDate attendanceTo();
+    static QDate attendanceToday();
+    static QDate attendanceLastDay();
+
+    // Removes the file and its companions; refuses, and ends the program, for a
+    // path outside the benchmark's own temporary folder.
     static void removeFiles(const QString &path);
+    // True when the path is in that folder, or in a folder within it, once every
+    // link is followed; false before the benchmark isolated itself.
+    static bool mayRemove(const QString &path);
 };

@@ -66,6 +66,16 @@ QString document(const BenchReport &report, const QString &mode, const QString &
    bare Qt Widgets program that does the same. Peak memory: `/usr/bin/time -v` of the
    real programs, ended a few seconds after start, against the bare program run alike.
    All offscreen (`QT_QPA_PLATFORM=offscreen`), settings and data in a temporary folder.
+7. The attendance report of one month (October 2026, 22 working days) for a thousand
+   employees, made as `tikora-db report` makes it on a store opened once: the read
+   (`AttendanceSource`) and the engine, in the zone America/Mexico_City; the CSV's
+   bytes are timed apart and added only in the reference row. The files hold an entry
+   and an exit of every employee on every working day up to November 4th, as far back
+   as 50k or 2M registrations take (fixed seed). The baseline is the same rows read
+   through plain SQLite, the employees and the period's entries and exits (with the
+   day after it and the rows without a day), one prepared statement per table, every
+   column read as UTF-8. The two take turns, one pair per iteration. Growth compares
+   the largest file with the smallest.
 
 Run `scripts/bench` for the whole table (a few minutes), `scripts/bench --quick` for a
 quick look with smaller files.

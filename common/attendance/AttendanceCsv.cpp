@@ -9,24 +9,33 @@
 
 namespace {
 
-QString quoted(const QString &text, QChar separator)
+bool needsQuotes(const QString &text, QChar separator)
 {
-    if (!text.contains(separator) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == separator || c == u'"' || c == u'\n' || c == u'\r')
+            return true;
+    }
+    return false;
 }
 
-QString line(const QStringList &fields, QChar separator)
+// Straight onto the text: a long report made a list and a string for every line.
+void appendLine(QString &text, const QStringList &fields, QChar separator)
 {
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString &field : fields)
-        cells << quoted(field, separator);
+    bool first = true;
+    for (const QString &field : fields) {
+        if (!first)
+            text += separator;
+        first = false;
+        if (!needsQuotes(field, separator)) {
+            text += field;
+            continue;
+        }
+        QString escaped = field;
+        escaped.replace(QLatin1String("\""), QLatin1String("\"\""));
+        text += QLatin1Char('"') + escaped + QLatin1Char('"');
+    }
     // Records end in CR LF, as the CSV standard has them.
-    return cells.join(separator) + QLatin1String("\r\n");
+    text += QLatin1String("\r\n");
 }
 
 // The mode a new file of the user gets, as a spreadsheet's own save would give it.
@@ -44,9 +53,10 @@ QByteArray AttendanceCsv::toBytes(const QList<AttendanceRow> &rows, const QLocal
     // Where "," is the decimal separator, a spreadsheet takes ";" between fields.
     const QChar separator = locale.decimalPoint() == QLatin1String(",") ? QLatin1Char(';')
                                                                         : QLatin1Char(',');
-    QString text = line(AttendanceColumns::titles(), separator);
+    QString text;
+    appendLine(text, AttendanceColumns::titles(), separator);
     for (const AttendanceRow &row : rows)
-        text += line(AttendanceColumns::cells(row), separator);
+        appendLine(text, AttendanceColumns::cells(row), separator);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

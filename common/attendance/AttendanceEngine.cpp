@@ -34,11 +34,23 @@ struct Schedule
     bool overnight() const { return start && end && *end < *start; }
 };
 
-Schedule scheduleOf(const AttendanceEmployee &employee, const QLocale &locale)
+// Most employees share a handful of schedules, and reading a time tries several
+// formats in turn: each text is read once.
+using ScheduleTimes = QHash<QString, std::optional<QTime>>;
+
+std::optional<QTime> timeOf(const QString &text, const QLocale &locale, ScheduleTimes &known)
+{
+    auto found = known.constFind(text);
+    if (found == known.cend())
+        found = known.insert(text, ScheduleTime::read(text, locale));
+    return *found;
+}
+
+Schedule scheduleOf(const AttendanceEmployee &employee, const QLocale &locale, ScheduleTimes &known)
 {
     Schedule schedule;
-    schedule.start = ScheduleTime::read(employee.startTime, locale);
-    schedule.end = ScheduleTime::read(employee.endTime, locale);
+    schedule.start = timeOf(employee.startTime, locale, known);
+    schedule.end = timeOf(employee.endTime, locale, known);
     const auto first = WorkingWeek::dayFromName(employee.firstDay);
     const auto last = WorkingWeek::dayFromName(employee.lastDay);
     if (first && last)
@@ -120,9 +132,33 @@ AttendanceRow unreadableRow(const AttendanceRegistration &registration)
     return row;
 }
 
+// The schedule's moments of a day, the same for every employee with that schedule:
+// building a moment in a time zone cost more than all the rest of a day's row.
+class ScheduledMoments
+{
+public:
+    explicit ScheduledMoments(const QTimeZone &zone)
+        : m_zone(zone)
+    {
+    }
+
+    const QDateTime &at(const QDate &date, const QTime &time)
+    {
+        const std::pair<qint64, int> key{date.toJulianDay(), time.msecsSinceStartOfDay()};
+        auto known = m_known.find(key);
+        if (known == m_known.end())
+            known = m_known.emplace(key, QDateTime(date, time, m_zone)).first;
+        return known->second;
+    }
+
+private:
+    QTimeZone m_zone;
+    std::map<std::pair<qint64, int>, QDateTime> m_known;
+};
+
 AttendanceRow dayRow(const AttendanceEmployee &employee, const Schedule &schedule,
-                     const Registrations &registrations, const QDate &date,
-                     const AttendanceRequest &request, AttendanceTotals &totals)
+                     const Registrations &registrations, const QDate &date, const AttendanceRequest &request,
+                     ScheduledMoments &scheduled, AttendanceTotals &totals)
 {
     AttendanceRow row;
     row.controlNumber = employee.controlNumber;
@@ -146,14 +182,14 @@ AttendanceRow dayRow(const AttendanceEmployee &employee, const Schedule &schedul
     const bool working = schedule.valid() && schedule.week->contains(date.dayOfWeek());
     const int tolerance = request.toleranceMinutes;
     if (working && entry) {
-        const qint64 late = minutesBetween(QDateTime(date, *schedule.start, request.timeZone), *entry);
+        const qint64 late = minutesBetween(scheduled.at(date, *schedule.start), *entry);
         if (late > tolerance) {
             row.lateMinutes = late;
             row.remarks << lateRemark;
         }
     }
     if (working && exit) {
-        const QDateTime scheduledEnd(exitDate, *schedule.end, request.timeZone);
+        const QDateTime &scheduledEnd = scheduled.at(exitDate, *schedule.end);
         const qint64 early = minutesBetween(*exit, scheduledEnd);
         const qint64 extra = -early;
         if (early > tolerance) {
@@ -208,29 +244,49 @@ AttendanceReport AttendanceEngine::compute(const AttendanceRequest &request)
         std::optional<QDateTime> moment;
     };
     QList<Stray> strays;
+    // A period repeats the same few numbers many times over, and the comparison that
+    // joins them was the costliest part of the join: each number as typed is looked
+    // up once. -1: no employee has it.
+    QHash<QString, qsizetype> joined;
+    const auto employeeOf = [&](const QString &number) {
+        const auto known = joined.constFind(number);
+        if (known != joined.cend())
+            return *known;
+        const auto found = employeeAt.find(number);
+        const qsizetype at = found == employeeAt.end() ? -1 : found->second;
+        joined.insert(number, at);
+        return at;
+    };
     for (const AttendanceRegistration &registration : request.registrations) {
         const auto moment = momentOf(registration, request);
-        const auto found = employeeAt.find(registration.controlNumber);
-        if (found == employeeAt.end()) {
+        const qsizetype at = employeeOf(registration.controlNumber);
+        if (at < 0) {
             if (!moment || (moment->date() >= request.from && moment->date() <= request.to))
                 strays.append({&registration, moment});
             continue;
         }
-        Registrations &own = byEmployee[found->second];
+        Registrations &own = byEmployee[at];
         if (moment)
             keep(own.days[moment->date()], registration, *moment);
         else
             own.unreadable.append(&registration);
     }
 
+    ScheduledMoments scheduled(request.timeZone);
+    ScheduleTimes scheduleTimes;
+    const qint64 days = request.from.isValid() && request.to >= request.from
+        ? request.from.daysTo(request.to) + 1
+        : 0;
+    report.rows.reserve(request.employees.size() * days + strays.size());
     for (qsizetype i = 0; i < request.employees.size(); ++i) {
         const AttendanceEmployee &employee = request.employees.at(i);
-        const Schedule schedule = scheduleOf(employee, request.locale);
+        const Schedule schedule = scheduleOf(employee, request.locale, scheduleTimes);
         AttendanceTotals totals;
         totals.controlNumber = employee.controlNumber;
         totals.name = employee.name;
         for (QDate date = request.from; date.isValid() && date <= request.to; date = date.addDays(1))
-            report.rows.append(dayRow(employee, schedule, byEmployee.at(i), date, request, totals));
+            report.rows.append(
+                dayRow(employee, schedule, byEmployee.at(i), date, request, scheduled, totals));
         for (const AttendanceRegistration *registration : byEmployee.at(i).unreadable) {
             AttendanceRow row = unreadableRow(*registration);
             row.controlNumber = employee.controlNumber;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <QSqlError>
@@ -63,6 +64,12 @@ public:
     // False on failure, with the error. Here through Qt's SQL layer.
     virtual bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                              const TableDef &table, StoredRecord *record, QSqlError *error);
+    // Runs a select of the key column and then the table's fields in order, and
+    // calls the visitor with each row until it returns false. The record passed
+    // is the same one each time, its values overwritten: a visitor keeps a copy.
+    virtual bool visitRecords(const QSqlDatabase &db, const QString &sql,
+                              const QVariantList &bindings, const TableDef &table,
+                              const std::function<bool(const StoredRecord &)> &visit, QSqlError *error);
     // Drops whatever the dialect keeps prepared, before the connection closes.
     virtual void releaseStatements() { }
     // True when the statements of a write, BEGIN and COMMIT among them, may stay

@@ -86,6 +86,21 @@ QString columnType(FieldKind kind)
     return QStringLiteral("TEXT");
 }
 
+void bindAll(sqlite3_stmt *statement, const QVariantList &bindings)
+{
+    int index = 0;
+    for (const QVariant &value : bindings) {
+        ++index;
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(statement, index, value.toLongLong());
+        } else {
+            const QString text = value.toString();
+            sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                                SQLITE_TRANSIENT);
+        }
+    }
+}
+
 } // namespace
 
 SqliteDialect::SqliteDialect(const QString &path)
@@ -136,17 +151,7 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
         }
         m_selects.insert(sql, statement);
     }
-    int index = 0;
-    for (const QVariant &value : bindings) {
-        ++index;
-        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-            sqlite3_bind_int64(statement, index, value.toLongLong());
-        } else {
-            const QString text = value.toString();
-            sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
-                                SQLITE_TRANSIENT);
-        }
-    }
+    bindAll(statement, bindings);
     const int step = sqlite3_step(statement);
     if (step == SQLITE_ROW) {
         record->key = sqlite3_column_int64(statement, 0);
@@ -168,6 +173,47 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
         return false;
     }
     return true;
+}
+
+bool SqliteDialect::visitRecords(const QSqlDatabase &db, const QString &sql,
+                                 const QVariantList &bindings, const TableDef &table,
+                                 const std::function<bool(const StoredRecord &)> &visit, QSqlError *error)
+{
+    // Straight on SQLite, as the finds: a period's tens of thousands of rows spent
+    // more time in the Qt layer's copies of each value (UTF-16 from SQLite, then a
+    // row cache, then the record) than SQLite spent finding them.
+    sqlite3 *connection = handleOf(db);
+    if (!connection) {
+        *error = QSqlError(QString(), QStringLiteral("la conexión no está abierta"),
+                           QSqlError::ConnectionError);
+        return false;
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare16_v3(connection, sql.utf16(), int(sql.size() * sizeof(QChar)), 0, &statement, nullptr)
+        != SQLITE_OK) {
+        *error = sqliteError(connection);
+        sqlite3_finalize(statement);
+        return false;
+    }
+    bindAll(statement, bindings);
+    // One record for all the rows: its fields stay, only their values change.
+    StoredRecord record;
+    record.values.reserve(table.fields.size());
+    int step = SQLITE_DONE;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        record.key = sqlite3_column_int64(statement, 0);
+        for (int i = 0; i < table.fields.size(); ++i)
+            record.values.insert(table.fields.at(i).name, columnValue(statement, i + 1));
+        if (!visit(record))
+            break;
+    }
+    const bool failed = step != SQLITE_ROW && step != SQLITE_DONE;
+    if (failed)
+        *error = sqliteError(connection);
+    // Finalizing ends the read snapshot, so the next read sees what the other
+    // program has written since.
+    sqlite3_finalize(statement);
+    return !failed;
 }
 
 QString SqliteDialect::driverName() const
@@ -304,13 +350,17 @@ SchemaShape SqliteDialect::expectedShape() const
         shape.tables << tableShape;
         for (const QString &field : table.indexed) {
             const QString name = table.name + QLatin1Char('.') + field;
-            shape.indexes << IndexShape{table.name,
-                                        name,
-                                        {field + collate},
-                                        false,
-                                        true,
-                                        QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
-                                            .arg(quoted(name), quoted(table.name), quoted(field), collate)};
+            // A moment orders as the ISO text it is, which is also how a period compares it.
+            const QString fieldCollate = table.field(field)->kind == FieldKind::Text ? collate
+                                                                                     : QString();
+            shape.indexes << IndexShape{
+                table.name,
+                name,
+                {field + fieldCollate},
+                false,
+                true,
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
+                    .arg(quoted(name), quoted(table.name), quoted(field), fieldCollate)};
         }
         if (!table.uniqueTogether.isEmpty()) {
             const QString name = table.name + QStringLiteral(".unique");

@@ -34,6 +34,9 @@ public:
     QString collisionsSql(const TableDef &table, const QStringList &fields) const override;
     bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                      const TableDef &table, StoredRecord *record, QSqlError *error) override;
+    bool visitRecords(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                      const TableDef &table, const std::function<bool(const StoredRecord &)> &visit,
+                      QSqlError *error) override;
     void releaseStatements() override;
     bool keepsWritesPrepared() const override;
     QString keyColumn() const override;

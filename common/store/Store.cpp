@@ -270,9 +270,11 @@ std::unique_ptr<Store> Store::openForCheck(const QString &location, StoreError *
     return store;
 }
 
-QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst) const
+QString Store::selectSql(const TableDef &table, const QString &where, bool onlyFirst,
+                         const QString &narrowedTo) const
 {
-    const QString shape = table.name + QLatin1Char('\n') + where + (onlyFirst ? u'1' : u'*');
+    const QString shape = table.name + QLatin1Char('\n') + narrowedTo + QLatin1Char('\n') + where
+        + (onlyFirst ? u'1' : u'*');
     const auto known = m_selectSql.constFind(shape);
     if (known != m_selectSql.cend())
         return *known;
@@ -390,46 +392,57 @@ bool Store::forEachRecord(const QString &table,
 
 bool Store::forEachRecordBetween(const QString &table, const QString &field, const QVariant &low,
                                  const QVariant &high,
-                                 const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
+                                 const std::function<bool(const StoredRecord &)> &visit,
+                                 StoreError *error, const QStringList &fields)
 {
     const TableDef *def = tableOrError(table, error);
     if (!def)
         return false;
     // Only a field of the schema ever names a column here; the bounds are bound values.
-    if (!def->field(field)) {
-        StoreSql::setError(
-            error, StoreSql::failure(table, QStringLiteral("el campo %1 no existe").arg(field)));
-        return false;
+    for (const QString &name : QStringList{field} + fields) {
+        if (!def->field(name)) {
+            StoreSql::setError(
+                error, StoreSql::failure(table, QStringLiteral("el campo %1 no existe").arg(name)));
+            return false;
+        }
     }
+    if (fields.isEmpty())
+        return visitRecords(*def, betweenCondition(field), {low, high}, visit, error);
+    TableDef narrowed{def->name, {}, {}, {}};
+    for (const FieldDef &one : def->fields) {
+        if (fields.contains(one.name))
+            narrowed.fields << one;
+    }
+    return visitRecords(narrowed, betweenCondition(field), {low, high}, visit, error,
+                        fields.join(QLatin1Char('\n')));
+}
+
+QString Store::betweenCondition(const QString &field)
+{
+    // Both parts are answered from an index on the field, where there is one: the
+    // range as one stretch of it, the rows without a value as another.
     const QString column = StoreSql::quoted(field);
-    const QString where = QStringLiteral("(%1 >= ? AND %1 <= ?) OR %1 IS NULL").arg(column);
-    return visitRecords(*def, where, {low, high}, visit, error);
+    return QStringLiteral("(%1 >= ? AND %1 <= ?) OR %1 IS NULL").arg(column);
+}
+
+QString Store::recordsBetweenSql(const QString &table, const QString &field) const
+{
+    const TableDef *def = Schema::table(table);
+    if (!def || !def->field(field))
+        return QString();
+    return selectSql(*def, betweenCondition(field), false);
 }
 
 bool Store::visitRecords(const TableDef &def, const QString &where, const QVariantList &bindings,
-                         const std::function<bool(const StoredRecord &)> &visit, StoreError *error)
+                         const std::function<bool(const StoredRecord &)> &visit, StoreError *error,
+                         const QString &narrowedTo)
 {
     if (!reconnectIfLost(error))
         return false;
-    QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(selectSql(def, where, false)))
-        return failed(query, def.name, error);
-    for (const QVariant &value : bindings)
-        query.addBindValue(value);
-    if (!query.exec())
-        return failed(query, def.name, error);
-    while (query.next()) {
-        StoredRecord record;
-        record.key = query.value(0).toLongLong();
-        for (int i = 0; i < def.fields.size(); ++i)
-            record.values.insert(def.fields.at(i).name, query.value(i + 1));
-        if (!visit(record))
-            break;
-    }
-    if (query.lastError().isValid())
-        return failed(query, def.name, error);
-    query.finish();
+    QSqlError sqlError;
+    if (!m_dialect->visitRecords(connection(), selectSql(def, where, false, narrowedTo), bindings,
+                                 def, visit, &sqlError))
+        return failed(sqlError, def.name, error);
     return true;
 }
 

@@ -75,10 +75,15 @@ public:
                        StoreError *error);
     // The same for the records whose field, in stored form, lies between low and high
     // (both included) or has no value: a period's rows by their day, with the old rows
-    // that were stored without one.
+    // that were stored without one. With fields named, the records hold only those:
+    // a long read need not copy values its caller never looks at.
     bool forEachRecordBetween(const QString &table, const QString &field, const QVariant &low,
-                              const QVariant &high,
-                              const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
+                              const QVariant &high, const std::function<bool(const StoredRecord &)> &visit,
+                              StoreError *error, const QStringList &fields = {});
+    // The select that forEachRecordBetween runs, with its two bounds to bind, so
+    // that tools and tests can ask the backend how it reads it; empty for a table
+    // or field the schema does not have.
+    QString recordsBetweenSql(const QString &table, const QString &field) const;
 
     qint64 count(const QString &table, StoreError *error);
     // "ok", or what the integrity check found.
@@ -105,9 +110,13 @@ private:
     bool createSchema(StoreError *error);
     bool checkSchema(bool verifyShape, StoreError *error);
     bool upgrade(int version, StoreError *error); // to this version's schema, in one transaction
-    QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
+    // The table may be narrowed to some of its fields, which then name the shape as well.
+    QString selectSql(const TableDef &table, const QString &where, bool onlyFirst,
+                      const QString &narrowedTo = QString()) const;
+    static QString betweenCondition(const QString &field);
     bool visitRecords(const TableDef &table, const QString &where, const QVariantList &bindings,
-                      const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
+                      const std::function<bool(const StoredRecord &)> &visit, StoreError *error,
+                      const QString &narrowedTo = QString());
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);
     std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,

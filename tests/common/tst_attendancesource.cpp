@@ -58,6 +58,8 @@ private Q_SLOTS:
     void registrationsOfThePeriod_data();
     void registrationsOfThePeriod();
     void unknownEmployeeIsRefused();
+    void momentReadAsQtReadsIt_data();
+    void momentReadAsQtReadsIt();
 
 private:
     std::unique_ptr<DatabaseFixture> m_db;
@@ -177,6 +179,53 @@ void TestAttendanceSource::unknownEmployeeIsRefused()
     QCOMPARE(problem, QStringLiteral("ningún empleado tiene el número de control «z9»"));
     QVERIFY(request.employees.isEmpty());
     QVERIFY(request.registrations.isEmpty());
+}
+
+void TestAttendanceSource::momentReadAsQtReadsIt_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("as the window stores it") << QStringLiteral("2026-02-10T07:58:12-06:00");
+    QTest::newRow("east of Greenwich, half hours") << QStringLiteral("2026-02-10T23:59:59+05:30");
+    QTest::newRow("offset zero") << QStringLiteral("2026-02-10T08:00:00+00:00");
+    QTest::newRow("in UTC") << QStringLiteral("2026-02-10T08:00:00Z");
+    QTest::newRow("with milliseconds") << QStringLiteral("2026-02-10T08:00:00.250-06:00");
+    QTest::newRow("without an offset") << QStringLiteral("2026-02-10T08:00:00");
+    QTest::newRow("midnight as 24:00") << QStringLiteral("2026-02-10T24:00:00-06:00");
+    QTest::newRow("a day that is not") << QStringLiteral("2026-02-30T08:00:00-06:00");
+    QTest::newRow("an offset past any zone's") << QStringLiteral("2026-02-10T08:00:00+15:00");
+    QTest::newRow("not a moment") << QStringLiteral("2026-02-10 08:00:00 -06:00");
+}
+
+// However the moment was written, the report reads what Qt's ISO reader reads
+// from it: the same instant, the same offset and kind of time, or nothing.
+void TestAttendanceSource::momentReadAsQtReadsIt()
+{
+    QFETCH(QString, stored);
+    const QDate day(2026, 2, 10);
+    StoreError error;
+    QVERIFY2(m_db->store().insert(Schema::registroEntradas(),
+                                  {{QStringLiteral("NumCon"), QStringLiteral("B2")},
+                                   {QStringLiteral("Momento"), stored},
+                                   {QStringLiteral("Día"), day.toString(Qt::ISODate)}},
+                                  &error),
+             qPrintable(error.message()));
+    AttendanceRequest request;
+    request.from = day;
+    request.to = day;
+    QString problem;
+    QVERIFY2(AttendanceSource::read(m_db->store(), QStringLiteral("B2"), &request, &problem),
+             qPrintable(problem));
+    QCOMPARE(request.registrations.size(), 1);
+    const QDateTime read = request.registrations.first().moment;
+    const QDateTime expected = QDateTime::fromString(stored, Qt::ISODate);
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (!expected.isValid())
+        return;
+    QCOMPARE(read, expected);
+    QCOMPARE(read.timeSpec(), expected.timeSpec());
+    QCOMPARE(read.offsetFromUtc(), expected.offsetFromUtc());
+    QCOMPARE(read.date(), expected.date());
+    QCOMPARE(read.time(), expected.time());
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestAttendanceSource)

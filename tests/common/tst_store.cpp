@@ -38,12 +38,16 @@ private Q_SLOTS:
     void durabilitySettings();
     void findsUseTheIndexes_data();
     void findsUseTheIndexes();
+    void periodReadUsesTheDayIndex_data();
+    void periodReadUsesTheDayIndex();
     void transactionIsAllOrNothing();
     void writesOfOneShapeFollowWhatHappensBetween_data();
     void writesOfOneShapeFollowWhatHappensBetween();
     void rangeReadBindsItsBounds_data();
     void rangeReadBindsItsBounds();
     void rangeReadRefusesAFieldNotInTheTable();
+    void eachRecordReadHasItsOwnValues();
+    void narrowedReadHoldsOnlyItsFields();
     void driveMappingFromSettings();
     void machineWideSettingsApplyUnlessTheUserOverrides();
 };
@@ -340,6 +344,56 @@ void TestStore::findsUseTheIndexes()
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan)); // no sort step
 }
 
+void TestStore::periodReadUsesTheDayIndex_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("entries") << Schema::registroEntradas();
+    QTest::newRow("exits") << Schema::registroSalidas();
+}
+
+// A period's registrations are read from the day's index, both the period's days
+// and the old rows stored without one, so that the time follows the period and not
+// the years of registrations the table holds.
+void TestStore::periodReadUsesTheDayIndex()
+{
+    QFETCH(QString, table);
+    DatabaseFixture db;
+    QString sql = db.store().recordsBetweenSql(table, QStringLiteral("Día"));
+    QVERIFY(!sql.isEmpty());
+    // EXPLAIN takes no parameters on the server.
+    sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("'2026-10-01'"));
+    sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("'2026-11-01'"));
+    QVERIFY(!sql.contains(QLatin1Char('?')));
+    const QString index = table + QStringLiteral(".Día");
+    QSqlQuery query(db.store().connection());
+    if (TestBackend::isPostgres()) {
+        // As for the finds: an empty table would be read whole, and the plan says
+        // whether the condition can be answered from the index at all.
+        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY2(query.exec(QStringLiteral("EXPLAIN ") + sql), qPrintable(query.lastError().text()));
+        QString plan;
+        while (query.next())
+            plan += query.value(0).toString() + QLatin1Char('\n');
+        QVERIFY(query.exec(QStringLiteral("RESET enable_seqscan")));
+        QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
+        QCOMPARE(plan.count(QLatin1String("Index Scan on \"%1\"").arg(index)), 2);
+        QVERIFY2(plan.contains(QStringLiteral("Index Cond: (\"Día\" IS NULL)")), qPrintable(plan));
+        QVERIFY2(plan.contains(QStringLiteral("Index Cond: ((\"Día\" >= '2026-10-01'")), qPrintable(plan));
+        return;
+    }
+    QVERIFY2(query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql),
+             qPrintable(query.lastError().text()));
+    QStringList steps;
+    while (query.next())
+        steps << query.value(3).toString();
+    const QString plan = steps.join(QLatin1Char('\n'));
+    QVERIFY2(!plan.contains(QLatin1String("SCAN")), qPrintable(plan));
+    QVERIFY2(steps.contains(QStringLiteral("SEARCH %1 USING INDEX %2 (Día>? AND Día<?)").arg(table, index)),
+             qPrintable(plan));
+    QVERIFY2(steps.contains(QStringLiteral("SEARCH %1 USING INDEX %2 (Día=?)").arg(table, index)),
+             qPrintable(plan));
+}
+
 void TestStore::transactionIsAllOrNothing()
 {
     DatabaseFixture db;
@@ -485,6 +539,86 @@ void TestStore::rangeReadRefusesAFieldNotInTheTable()
         &error));
     QVERIFY(!visited);
     QVERIFY(!error.message().isEmpty());
+}
+
+// A long read hands each record to the visitor as it comes: a value that one row
+// has and the next lacks must not carry over to it.
+void TestStore::eachRecordReadHasItsOwnValues()
+{
+    DatabaseFixture db;
+    db.addRecord(Schema::registroSalidas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                  {QStringLiteral("Fecha"), QStringLiteral("03/03/25")},
+                  {QStringLiteral("HoraSalida"), QStringLiteral("17:00:00")},
+                  {QStringLiteral("Día"), QDate(2025, 3, 3)}});
+    db.addRecord(Schema::registroSalidas(), {{QStringLiteral("NumCon"), QStringLiteral("B2")}});
+    db.addRecord(Schema::registroSalidas(),
+                 {{QStringLiteral("Fecha"), QStringLiteral("04/03/25")},
+                  {QStringLiteral("Día"), QDate(2025, 3, 4)}});
+    StoreError error;
+    QList<StoredRecord> read;
+    QVERIFY2(db.store().forEachRecordBetween(
+                 Schema::registroSalidas(), QStringLiteral("Día"), QStringLiteral("2025-03-01"),
+                 QStringLiteral("2025-03-31"),
+                 [&read](const StoredRecord &record) {
+                     read << record;
+                     return true;
+                 },
+                 &error),
+             qPrintable(error.message()));
+    QCOMPARE(read.size(), 3);
+    QStringList seen;
+    for (const StoredRecord &record : std::as_const(read)) {
+        QStringList values;
+        for (const QString &field : {QStringLiteral("NumCon"), QStringLiteral("Fecha"),
+                                     QStringLiteral("HoraSalida"), QStringLiteral("Día")}) {
+            const QVariant value = record.values.value(field);
+            values << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+        }
+        seen << values.join(QLatin1Char('|'));
+    }
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("A1|03/03/25|17:00:00|2025-03-03"), QStringLiteral("B2|NULL|NULL|NULL"),
+                          QStringLiteral("NULL|04/03/25|NULL|2025-03-04")}));
+    QVERIFY(read.at(0).key < read.at(1).key && read.at(1).key < read.at(2).key);
+}
+
+// The same table read whole and narrowed, one after the other: each read keeps
+// its own columns, and a field that is no column of the table is refused.
+void TestStore::narrowedReadHoldsOnlyItsFields()
+{
+    DatabaseFixture db;
+    db.addRecord(Schema::registroEntradas(),
+                 {{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                  {QStringLiteral("Fecha"), QStringLiteral("03/03/25")},
+                  {QStringLiteral("Día"), QDate(2025, 3, 3)}});
+    const auto fieldsRead = [&db](const QStringList &fields, StoreError *error) {
+        QStringList names;
+        const bool ok = db.store().forEachRecordBetween(
+            Schema::registroEntradas(), QStringLiteral("Día"), QStringLiteral("2025-03-01"),
+            QStringLiteral("2025-03-31"),
+            [&names](const StoredRecord &record) {
+                names = record.values.keys();
+                names.sort();
+                names << record.values.value(QStringLiteral("NumCon")).toString();
+                return true;
+            },
+            error, fields);
+        return ok ? names : QStringList{QStringLiteral("failed")};
+    };
+    StoreError error;
+    const QStringList whole{QStringLiteral("Día"),         QStringLiteral("Fecha"),
+                            QStringLiteral("HoraEntrada"), QStringLiteral("Momento"),
+                            QStringLiteral("NumCon"),      QStringLiteral("A1")};
+    QCOMPARE(fieldsRead({}, &error), whole);
+    QCOMPARE(fieldsRead({QStringLiteral("NumCon"), QStringLiteral("Fecha")}, &error),
+             (QStringList{QStringLiteral("Fecha"), QStringLiteral("NumCon"), QStringLiteral("A1")}));
+    QCOMPARE(fieldsRead({QStringLiteral("NumCon")}, &error),
+             (QStringList{QStringLiteral("NumCon"), QStringLiteral("A1")}));
+    QCOMPARE(fieldsRead({}, &error), whole);
+    QCOMPARE(fieldsRead({QStringLiteral("NumCon"), QStringLiteral("rowid")}, &error),
+             QStringList{QStringLiteral("failed")});
+    QVERIFY2(error.message().contains(QStringLiteral("rowid")), qPrintable(error.message()));
 }
 
 void TestStore::driveMappingFromSettings()

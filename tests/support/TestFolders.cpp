@@ -28,7 +28,7 @@ void TestFolders::isolate()
 
 QString TestFolders::root()
 {
-    return s_root->path();
+    return s_root ? s_root->path() : QString();
 }
 
 QString TestFolders::configHome()

@@ -13,7 +13,7 @@ class TestFolders
 {
 public:
     static void isolate(); // before the application object exists
-    static QString root(); // the temporary folder
+    static QString root(); // the temporary folder; empty before isolate()
     static QString configHome();
     static QString dataHome();
     static QString systemConfigDir(); // where the machine-wide Tikora/Tikora.conf goes
