@@ -8,9 +8,9 @@ namespace Ui {
 class frmNumeroControl;
 }
 
-// Asks for a control number and leads to the record window or the new-employee
-// window. Both buttons only hide it, so it keeps the number typed last; its
-// close box unloads it.
+// Asks for a control number and leads to the record window, the new-employee
+// window or the attendance report. Its buttons only hide it, so it keeps the
+// number typed last; its close box unloads it.
 class frmNumeroControl : public QWidget
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
 private Q_SLOTS:
     void cmdMostrar_clicked();
     void cmdAgregar_clicked();
+    void cmdReporte_clicked();
 
 private:
     std::unique_ptr<Ui::frmNumeroControl> m_ui;
