@@ -5,11 +5,32 @@
 #include <QBrush>
 #include <QColor>
 
+#include <cstdlib>
+
 namespace {
 // Numbers read down the column when they stand to the right.
 bool isNumberColumn(int column)
 {
     return column >= 6 && column <= 9;
+}
+
+// A long title on two lines, broken at the space nearest its middle: the columns
+// of minutes are then as narrow as their numbers, and the remarks stay in sight.
+QString onTwoLines(const QString &title)
+{
+    if (title.size() <= 12)
+        return title;
+    qsizetype best = -1;
+    for (qsizetype i = title.indexOf(QLatin1Char(' ')); i >= 0;
+         i = title.indexOf(QLatin1Char(' '), i + 1)) {
+        if (best < 0 || std::abs(title.size() / 2 - i) < std::abs(title.size() / 2 - best))
+            best = i;
+    }
+    if (best < 0)
+        return title;
+    QString wrapped = title;
+    wrapped[best] = QLatin1Char('\n');
+    return wrapped;
 }
 } // namespace
 
@@ -59,9 +80,14 @@ QVariant AttendanceDaysModel::data(const QModelIndex &index, int role) const
 
 QVariant AttendanceDaysModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
-        return QVariant();
-    if (orientation == Qt::Horizontal)
+    if (orientation != Qt::Horizontal)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return onTwoLines(m_titles.value(section));
+    case Qt::ToolTipRole:
         return m_titles.value(section);
-    return section + 1;
+    default:
+        return QVariant();
+    }
 }

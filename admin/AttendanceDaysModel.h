@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 #include <QList>
 
-// The report's days as the table shows them: the columns and cells of the CSV.
+// The report's days as the table shows them: the columns and cells of the CSV,
+// long titles on two lines.
 // A model over the rows, not an item per cell, so that a month of a large staff
 // opens at once.
 class AttendanceDaysModel : public QAbstractTableModel

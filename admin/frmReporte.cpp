@@ -13,6 +13,7 @@
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "ui/DatabaseWindow.h"
+#include "ui/DefaultKeys.h"
 #include "ui/MessageBox.h"
 #include "ui/SaveFileChoice.h"
 #include "ui/WindowGeometry.h"
@@ -49,8 +50,11 @@ frmReporte::frmReporte(QWidget *parent)
     m_days = new AttendanceDaysModel(this);
     m_ui->grdDias->setModel(m_days);
     m_ui->grdDias->verticalHeader()->hide();
+    // A line of text a row, so that a week of a few employees fits in sight.
+    m_ui->grdDias->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_ui->grdDias->horizontalHeader()->setStretchLastSection(true);
     m_ui->grdTotales->verticalHeader()->hide();
+    m_ui->grdTotales->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_ui->grdTotales->horizontalHeader()->setStretchLastSection(true);
     setReportActionsEnabled(false);
 
@@ -59,7 +63,10 @@ frmReporte::frmReporte(QWidget *parent)
     connect(m_ui->cmdExportarPdf, &QPushButton::clicked, this, &frmReporte::cmdExportarPdf_clicked);
     connect(m_ui->cmdImprimir, &QPushButton::clicked, this, &frmReporte::cmdImprimir_clicked);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
-    m_ui->cmdGenerar->setDefault(true);
+    new DefaultKeys(this, m_ui->cmdGenerar, m_ui->cmdCerrar);
+    // The days above, and below them the picture of the same days.
+    m_ui->splReporte->setStretchFactor(0, 3);
+    m_ui->splReporte->setStretchFactor(1, 2);
 
     m_store = DatabaseWindow::open(this);
     if (m_store)
@@ -205,11 +212,12 @@ void frmReporte::fillTotals()
     QTableWidget *table = m_ui->grdTotales;
     table->clear();
     table->setColumnCount(9);
-    table->setHorizontalHeaderLabels({QStringLiteral("Número de control"), QStringLiteral("Nombre"),
-                                      QStringLiteral("Días trabajados"),
-                                      QStringLiteral("Horas trabajadas"), QStringLiteral("Retardos"),
-                                      QStringLiteral("Minutos de retardo"), QStringLiteral("Faltas"),
-                                      QStringLiteral("Sin salida"), QStringLiteral("Minutos extra")});
+    // On two lines, as the days' titles are.
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("Número de\ncontrol"), QStringLiteral("Nombre"),
+         QStringLiteral("Días\ntrabajados"), QStringLiteral("Horas\ntrabajadas"),
+         QStringLiteral("Retardos"), QStringLiteral("Minutos de\nretardo"),
+         QStringLiteral("Faltas"), QStringLiteral("Sin\nsalida"), QStringLiteral("Minutos\nextra")});
     table->setRowCount(int(m_report.totals.size()));
     for (int row = 0; row < m_report.totals.size(); ++row) {
         const AttendanceTotals &totals = m_report.totals.at(row);

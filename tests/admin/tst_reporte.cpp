@@ -283,7 +283,7 @@ void tst_Reporte::smallReport()
     QAbstractItemModel *model = days(window);
     QStringList titles;
     for (int c = 0; c < model->columnCount(); ++c)
-        titles << model->headerData(c, Qt::Horizontal).toString();
+        titles << model->headerData(c, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
     QCOMPARE(titles, AttendanceColumns::titles());
     QCOMPARE(model->rowCount(), 2 * 4 + 1);
     QCOMPARE(tableRow(model, 1),
