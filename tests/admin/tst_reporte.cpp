@@ -63,6 +63,7 @@ private Q_SLOTS:
     void largePeriodShowsProgress_data();
     void largePeriodShowsProgress();
     void onlyBehindThePassword();
+    void missingDatabaseKeepsTheLookupWindow();
 
 private:
     frmReporte *openWindow();
@@ -608,6 +609,20 @@ void tst_Reporte::onlyBehindThePassword()
     // Once: the second way there brings the same window forward.
     QCOMPARE(AdminWindows::showReporte(), report);
     QCOMPARE(report->parentWidget(), nullptr);
+}
+
+void tst_Reporte::missingDatabaseKeepsTheLookupWindow()
+{
+    m_db.reset();
+    DatabaseFixture::removeFiles();
+    frmNumeroControl *lookup = AdminWindows::showNumeroControl();
+    QVERIFY(QTest::qWaitForWindowExposed(lookup));
+    QTest::mouseClick(child<QPushButton>(lookup, QStringLiteral("cmdReporte")), Qt::LeftButton);
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("tikora-db init")), qPrintable(shown.first().text));
+    QVERIFY(!AdminWindows::reporte());
+    QVERIFY(lookup->isVisible());
 }
 
 TIKORA_TEST_MAIN(tst_Reporte)
