@@ -16,20 +16,24 @@ AttendanceChartsView::AttendanceChartsView(QWidget *parent)
 void AttendanceChartsView::setReport(const AttendanceReport &report, const AttendanceRequest &request)
 {
     m_charts.clear();
-    // The totals are the employees, in the report's order; their rows come first in
-    // the same order, before those of numbers that are nobody's.
+    m_rows = report.rows;
+    // The employees' rows come first, in the totals' order, before those of numbers
+    // that are nobody's.
     qsizetype next = 0;
-    for (const AttendanceTotals &totals : report.totals) {
+    for (qsizetype i = 0; i < report.totals.size(); ++i) {
+        const AttendanceTotals &totals = report.totals.at(i);
         Chart chart;
         chart.title = totals.name.isEmpty() ? totals.controlNumber
                                             : totals.controlNumber + QStringLiteral(" · ") + totals.name;
+        chart.first = next;
         while (next < report.rows.size()
                && TextCollation::compare(report.rows.at(next).controlNumber, totals.controlNumber) == 0)
-            chart.days << report.rows.at(next++);
-        for (const AttendanceEmployee &employee : request.employees) {
-            if (TextCollation::compare(employee.controlNumber, totals.controlNumber) == 0)
-                chart.scheduledMinutes =
-                    AttendanceChart::scheduledMinutes(employee.startTime, employee.endTime);
+            ++next;
+        chart.count = next - chart.first;
+        // The totals are the request's employees, one each and in their order.
+        if (i < request.employees.size()) {
+            const AttendanceEmployee &employee = request.employees.at(i);
+            chart.scheduledMinutes = AttendanceChart::scheduledMinutes(employee.startTime, employee.endTime);
         }
         m_charts << chart;
     }
@@ -67,6 +71,6 @@ void AttendanceChartsView::paintEvent(QPaintEvent *event)
                          chart.title);
         painter.setFont(font());
         const QRectF area = QRectF(band).adjusted(line, line * 2, -line, -line);
-        AttendanceChart::draw(painter, area, chart.days, chart.scheduledMinutes);
+        AttendanceChart::draw(painter, area, m_rows.mid(chart.first, chart.count), chart.scheduledMinutes);
     }
 }

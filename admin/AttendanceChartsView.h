@@ -26,13 +26,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Where an employee's days lie in the report's rows, which are shared, not
+    // copied: a year of a large staff is a lot of rows.
     struct Chart
     {
         QString title;
-        QList<AttendanceRow> days;
+        qsizetype first = 0;
+        qsizetype count = 0;
         std::optional<qint64> scheduledMinutes;
     };
     int chartHeight() const;
 
+    QList<AttendanceRow> m_rows;
     QList<Chart> m_charts;
 };

@@ -35,6 +35,13 @@ QString shownDate(const QDate &date)
 
 } // namespace
 
+int frmReporte::s_progressDelayMs = frmReporte::progressDelayMs;
+
+void frmReporte::setProgressDelay(int milliseconds)
+{
+    s_progressDelayMs = milliseconds;
+}
+
 frmReporte::frmReporte(QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::frmReporte>())
@@ -133,6 +140,7 @@ void frmReporte::cmdGenerar_clicked()
     // Events come in while the progress shows; the window stays as it was until
     // the whole report is there.
     m_generating = true;
+    m_startedMs = Clock::steadyMs();
     QString problem;
     const bool read = AttendanceSource::read(
         *m_store, employee, &request, &problem, [this](qint64 done, qint64 total) {
@@ -167,7 +175,9 @@ void frmReporte::cmdGenerar_clicked()
 bool frmReporte::progressed(qint64 done, qint64 total, const QString &step)
 {
     if (!m_progress) {
-        if (done < manyRows && total < manyRows)
+        // Until it shows, no event comes in: the window is left as it was.
+        const bool finished = total > 0 && done >= total;
+        if (finished || Clock::steadyMs() - m_startedMs < s_progressDelayMs)
             return true;
         m_progress = new QProgressDialog(step, QStringLiteral("Cancelar"), 0, 0, this);
         m_progress->setWindowTitle(title);

@@ -29,9 +29,11 @@ public:
     // False when the database could not be opened (the user has been told).
     bool isUsable() const { return m_store != nullptr; }
 
-    // From this many registrations read or days to compute, the work shows its
-    // progress and can be cancelled.
-    static constexpr qint64 manyRows = 10000;
+    // Work that lasts longer than this shows its progress and can be cancelled;
+    // shorter work is over before a dialog could be read.
+    static constexpr int progressDelayMs = 400;
+    // Test seam: the delay, by the steady clock, before the progress shows.
+    static void setProgressDelay(int milliseconds);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,8 +46,8 @@ private Q_SLOTS:
 
 private:
     void fillEmployees();
-    // Shows the progress once the work is large, and lets events in meanwhile.
-    // False once the user cancelled.
+    // Shows the progress once the work has lasted, and lets events in while it
+    // shows. False once the user cancelled.
     bool progressed(qint64 done, qint64 total, const QString &step);
     void endProgress();
     void showReport(const AttendanceReport &report, const AttendanceRequest &request);
@@ -62,6 +64,9 @@ private:
     AttendanceReport m_report;
     AttendanceRequest m_request;
     QPointer<QProgressDialog> m_progress;
+    qint64 m_startedMs = 0; // by the steady clock
     bool m_generating = false;
     bool m_centred = false;
+
+    static int s_progressDelayMs;
 };

@@ -195,6 +195,7 @@ void tst_Reporte::cleanup()
     Clock::reset();
     PrintChoice::setTestMode(true);
     SaveFileChoice::setNextAnswers({});
+    frmReporte::setProgressDelay(frmReporte::progressDelayMs);
 }
 
 frmReporte *tst_Reporte::openWindow()
@@ -518,12 +519,11 @@ void tst_Reporte::largePeriodShowsProgress_data()
 void tst_Reporte::largePeriodShowsProgress()
 {
     QFETCH(bool, cancel);
-    // Thirty employees over a year: more days than the window computes unseen.
+    // Thirty employees over a year: the engine's progress comes many times.
     for (int i = 3; i <= 30; ++i)
         addWeekdayEmployee(*m_db, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
                            QStringLiteral("Empleado %1").arg(i), QTime(8, 0), QTime(16, 0));
     const QDate from = thursday.date().addDays(-365);
-    QVERIFY(30 * (from.daysTo(thursday.date()) + 1) >= frmReporte::manyRows);
 
     frmReporte *window = openWindow();
     QVERIFY(window);
@@ -531,6 +531,8 @@ void tst_Reporte::largePeriodShowsProgress()
     const QStringList weekRows = column(days(window), 2);
     const QString summary = child<QLabel>(window, QStringLiteral("lblResumen"))->text();
     QVERIFY(!window->findChild<QProgressDialog *>());
+    // Work as long as a slow machine's: the dialog shows at the first news of it.
+    frmReporte::setProgressDelay(0);
 
     int dialogsSeen = 0;
     QTimer press;
