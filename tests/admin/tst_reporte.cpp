@@ -51,6 +51,7 @@ private Q_SLOTS:
     void defaults_data();
     void defaults();
     void smallReport();
+    void enterGeneratesEscapeCloses();
     void oneEmployeeOrEveryone_data();
     void oneEmployeeOrEveryone();
     void periodBackwards();
@@ -311,6 +312,20 @@ void tst_Reporte::smallReport()
     QCOMPARE(child<AttendanceChartsView>(window, QStringLiteral("picGrafica"))->chartCount(), 2);
     for (const char *name : {"cmdExportarCsv", "cmdExportarPdf", "cmdImprimir"})
         QVERIFY(child<QPushButton>(window, QLatin1String(name))->isEnabled());
+}
+
+void tst_Reporte::enterGeneratesEscapeCloses()
+{
+    QPointer<frmReporte> window = openWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *to = child<QDateEdit>(window, QStringLiteral("dtpHasta"));
+    to->setFocus();
+    QTest::keyClick(to, Qt::Key_Return);
+    QCOMPARE(days(window)->rowCount(), 9);
+    QTest::keyClick(to, Qt::Key_Escape);
+    QTRY_VERIFY(!window);
+    QVERIFY(!AdminWindows::reporte());
 }
 
 void tst_Reporte::oneEmployeeOrEveryone_data()
