@@ -4,6 +4,7 @@
 #include "frmDatosPersonal.h"
 #include "frmNuevoEmpleado.h"
 #include "frmNumeroControl.h"
+#include "frmReporte.h"
 #include "ui/SingleWindow.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@ QPointer<frmContrasena> s_contrasena;
 QPointer<frmNumeroControl> s_numeroControl;
 QPointer<frmDatosPersonal> s_datosPersonal;
 QPointer<frmNuevoEmpleado> s_nuevoEmpleado;
+QPointer<frmReporte> s_reporte;
 } // namespace
 
 frmContrasena *AdminWindows::showContrasena()
@@ -39,6 +41,11 @@ frmNuevoEmpleado *AdminWindows::showNuevoEmpleado()
     return showSingleWindowIfUsable(s_nuevoEmpleado, [] { return new frmNuevoEmpleado; });
 }
 
+frmReporte *AdminWindows::showReporte()
+{
+    return showSingleWindowIfUsable(s_reporte, [] { return new frmReporte; });
+}
+
 frmContrasena *AdminWindows::contrasena()
 {
     return s_contrasena;
@@ -59,10 +66,16 @@ frmNuevoEmpleado *AdminWindows::nuevoEmpleado()
     return s_nuevoEmpleado;
 }
 
+frmReporte *AdminWindows::reporte()
+{
+    return s_reporte;
+}
+
 void AdminWindows::discardAll()
 {
     delete s_contrasena.data();
     delete s_numeroControl.data();
     delete s_datosPersonal.data();
     delete s_nuevoEmpleado.data();
+    delete s_reporte.data();
 }

@@ -4,6 +4,7 @@ class frmContrasena;
 class frmNumeroControl;
 class frmDatosPersonal;
 class frmNuevoEmpleado;
+class frmReporte;
 
 // The windows behind the administrator password exist at most once in the
 // program, whichever window opens them. They are top-level windows without a
@@ -18,12 +19,15 @@ public:
     // not open its database (it has said so).
     static frmDatosPersonal *showDatosPersonal();
     static frmNuevoEmpleado *showNuevoEmpleado();
+    // nullptr when the report could not open its database (it has said so).
+    static frmReporte *showReporte();
 
     // The open windows, or nullptr.
     static frmContrasena *contrasena();
     static frmNumeroControl *numeroControl();
     static frmDatosPersonal *datosPersonal();
     static frmNuevoEmpleado *nuevoEmpleado();
+    static frmReporte *reporte();
 
     // Unloads nothing: the windows go without their closing steps, as when the
     // program ends.

@@ -16,6 +16,7 @@ frmNumeroControl::frmNumeroControl(QWidget *parent)
     new DefaultKeys(this, m_ui->cmdMostrar);
     connect(m_ui->cmdMostrar, &QPushButton::clicked, this, &frmNumeroControl::cmdMostrar_clicked);
     connect(m_ui->cmdAgregar, &QPushButton::clicked, this, &frmNumeroControl::cmdAgregar_clicked);
+    connect(m_ui->cmdReporte, &QPushButton::clicked, this, &frmNumeroControl::cmdReporte_clicked);
 }
 
 frmNumeroControl::~frmNumeroControl() = default;
@@ -42,5 +43,11 @@ void frmNumeroControl::cmdMostrar_clicked()
 void frmNumeroControl::cmdAgregar_clicked()
 {
     if (AdminWindows::showNuevoEmpleado())
+        hide();
+}
+
+void frmNumeroControl::cmdReporte_clicked()
+{
+    if (AdminWindows::showReporte())
         hide();
 }

@@ -8,10 +8,10 @@ namespace Ui {
 class frmNumeroControl;
 }
 
-// Asks for a control number and leads to the record window or the new-employee
-// window. Both buttons only hide it, so it keeps the number typed last; its
-// close box unloads it. Each time it is shown the number field has the focus,
-// whichever control had it when the window was hidden.
+// Asks for a control number and leads to the record window, the new-employee
+// window or the attendance report. Its buttons only hide it, so it keeps the
+// number typed last; its close box unloads it. Each time it is shown the number
+// field has the focus, whichever control had it when the window was hidden.
 class frmNumeroControl : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ protected:
 private Q_SLOTS:
     void cmdMostrar_clicked();
     void cmdAgregar_clicked();
+    void cmdReporte_clicked();
 
 private:
     std::unique_ptr<Ui::frmNumeroControl> m_ui;

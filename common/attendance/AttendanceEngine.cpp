@@ -230,6 +230,12 @@ AttendanceRow dayRow(const AttendanceEmployee &employee, const Schedule &schedul
 
 AttendanceReport AttendanceEngine::compute(const AttendanceRequest &request)
 {
+    return *compute(request, AttendanceProgress());
+}
+
+std::optional<AttendanceReport> AttendanceEngine::compute(const AttendanceRequest &request,
+                                                          const AttendanceProgress &progress)
+{
     AttendanceReport report;
     // Registrations join their employee as the finds do: the number as typed, its
     // letters without regard to case.
@@ -278,15 +284,20 @@ AttendanceReport AttendanceEngine::compute(const AttendanceRequest &request)
         ? request.from.daysTo(request.to) + 1
         : 0;
     report.rows.reserve(request.employees.size() * days + strays.size());
+    const qint64 totalDays = days * request.employees.size();
+    qint64 daysDone = 0;
     for (qsizetype i = 0; i < request.employees.size(); ++i) {
         const AttendanceEmployee &employee = request.employees.at(i);
         const Schedule schedule = scheduleOf(employee, request.locale, scheduleTimes);
         AttendanceTotals totals;
         totals.controlNumber = employee.controlNumber;
         totals.name = employee.name;
-        for (QDate date = request.from; date.isValid() && date <= request.to; date = date.addDays(1))
+        for (QDate date = request.from; date.isValid() && date <= request.to; date = date.addDays(1)) {
             report.rows.append(
                 dayRow(employee, schedule, byEmployee.at(i), date, request, scheduled, totals));
+            if (progress && ++daysDone % progressStep == 0 && !progress(daysDone, totalDays))
+                return std::nullopt;
+        }
         for (const AttendanceRegistration *registration : byEmployee.at(i).unreadable) {
             AttendanceRow row = unreadableRow(*registration);
             row.controlNumber = employee.controlNumber;
@@ -318,5 +329,7 @@ AttendanceReport AttendanceEngine::compute(const AttendanceRequest &request)
         row.remarks.prepend(unknownRemark);
         report.rows.append(row);
     }
+    if (progress && !progress(totalDays, totalDays))
+        return std::nullopt;
     return report;
 }

@@ -18,9 +18,10 @@
 namespace {
 
 // Eleven columns fit an A4 page only across its width.
-const QPageLayout pageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                             QMarginsF(12, 12, 12, 16), QPageLayout::Millimeter);
-const int resolution = 300;
+const QMarginsF pageMargins(12, 12, 12, 16);
+const QPageLayout pageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, pageMargins,
+                             QPageLayout::Millimeter);
+const int pdfResolution = 300;
 // DejaVu Sans has every letter of Spanish; the writer embeds it.
 const QString family = QStringLiteral("DejaVu Sans");
 
@@ -105,11 +106,12 @@ QString totalsText(const AttendanceTotals &totals)
 class Pages
 {
 public:
-    Pages(QPdfWriter &writer, QPainter &painter, int pageCount)
-        : m_writer(writer)
+    Pages(QPagedPaintDevice &device, QPainter &painter, int pageCount)
+        : m_device(device)
         , m_painter(painter)
         , m_pageCount(pageCount)
-        , m_area(QPointF(0, 0), QSizeF(pageLayout.paintRectPixels(resolution).size()))
+        , m_resolution(device.logicalDpiY())
+        , m_area(QPointF(0, 0), QSizeF(device.pageLayout().paintRectPixels(m_resolution).size()))
     {
         m_y = m_area.top();
     }
@@ -117,7 +119,7 @@ public:
     int paint(const AttendanceReport &report, const AttendanceRequest &request);
 
 private:
-    qreal mm(qreal millimetres) const { return millimetres * resolution / 25.4; }
+    qreal mm(qreal millimetres) const { return millimetres * m_resolution / 25.4; }
     QFont font(qreal points, bool bold = false) const
     {
         QFont f(family);
@@ -133,7 +135,7 @@ private:
     void newPage()
     {
         footer();
-        m_writer.newPage();
+        m_device.newPage();
         ++m_page;
         m_y = m_area.top();
     }
@@ -205,9 +207,10 @@ private:
     }
     void section(const Section &section);
 
-    QPdfWriter &m_writer;
+    QPagedPaintDevice &m_device;
     QPainter &m_painter;
     const int m_pageCount;
+    const int m_resolution;
     const QRectF m_area;
     int m_page = 1;
     qreal m_y = 0;
@@ -274,20 +277,54 @@ int Pages::paint(const AttendanceReport &report, const AttendanceRequest &reques
     return m_page;
 }
 
-// Renders the whole document; the page count is 0 on the pass that counts pages.
-bool render(QIODevice *device, const AttendanceReport &report, const AttendanceRequest &request,
-            int pageCount, int *pages)
+// Paints the whole document; the page count is 0 on the pass that counts pages.
+bool paintPages(QPagedPaintDevice &device, const AttendanceReport &report,
+                const AttendanceRequest &request, int pageCount, int *pages)
 {
-    QPdfWriter writer(device);
-    writer.setPageLayout(pageLayout);
-    writer.setResolution(resolution);
-    writer.setTitle(QStringLiteral("Reporte de asistencia"));
-    writer.setCreator(QStringLiteral("Tikora"));
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(&device))
         return false;
-    *pages = Pages(writer, painter, pageCount).paint(report, request);
+    *pages = Pages(device, painter, pageCount).paint(report, request);
     return painter.end();
+}
+
+// The pages a device of this layout and resolution takes: text wraps by the
+// metrics of the resolution, so the count is made at the device's own.
+bool countPages(const QPageLayout &layout, int resolution, const AttendanceReport &report,
+                const AttendanceRequest &request, int *pages)
+{
+    QByteArray discarded;
+    QBuffer buffer(&discarded);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return false;
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(layout);
+    writer.setResolution(resolution);
+    return paintPages(writer, report, request, 0, pages);
+}
+
+bool paintCounted(QPagedPaintDevice &device, const AttendanceReport &report, const AttendanceRequest &request)
+{
+    int pageCount = 0;
+    int pages = 0;
+    return countPages(device.pageLayout(), device.logicalDpiY(), report, request, &pageCount)
+        && paintPages(device, report, request, pageCount, &pages);
+}
+
+// Why text cannot be painted in this process, or nothing.
+QString paintingProblem()
+{
+    // Without it, the first font asked for ends the process.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QStringLiteral(
+            "el PDF necesita una aplicación gráfica (QGuiApplication), aunque sea sin pantalla");
+    // The minimal platform, for one, has no font database: the pages would carry
+    // tables without a letter in them.
+    if (!QFontDatabase::families().contains(family))
+        return QStringLiteral("no se encuentra el tipo de letra %1 (paquete fonts-dejavu-core; sin pantalla, "
+                              "use QT_QPA_PLATFORM=offscreen)")
+            .arg(family);
+    return QString();
 }
 
 // The mode a new file of the user gets, as another program's own save would give it.
@@ -303,29 +340,23 @@ uint exportMode()
 bool AttendancePdf::write(const AttendanceReport &report, const AttendanceRequest &request,
                           const QString &path, QString *problem)
 {
-    // Without it, the first font asked for ends the process.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        *problem = QStringLiteral("No se pudo guardar el reporte en %1: el PDF necesita una aplicación "
-                                  "gráfica (QGuiApplication), aunque sea sin pantalla")
-                       .arg(path);
+    const QString cannotPaint = paintingProblem();
+    if (!cannotPaint.isEmpty()) {
+        *problem = QStringLiteral("No se pudo guardar el reporte en %1: %2").arg(path, cannotPaint);
         return false;
     }
-    // The minimal platform, for one, has no font database: the pages would carry
-    // tables without a letter in them.
-    if (!QFontDatabase::families().contains(family)) {
-        *problem = QStringLiteral("No se pudo guardar el reporte en %1: no se encuentra el tipo de letra %2 "
-                                  "(paquete fonts-dejavu-core; sin pantalla, use QT_QPA_PLATFORM=offscreen)")
-                       .arg(path, family);
-        return false;
-    }
-    QByteArray counted;
-    QBuffer countBuffer(&counted);
     QByteArray content;
     QBuffer buffer(&content);
-    int pageCount = 0;
-    int pages = 0;
-    if (!countBuffer.open(QIODevice::WriteOnly) || !render(&countBuffer, report, request, 0, &pageCount)
-        || !buffer.open(QIODevice::WriteOnly) || !render(&buffer, report, request, pageCount, &pages)) {
+    bool composed = buffer.open(QIODevice::WriteOnly);
+    if (composed) {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(pageLayout);
+        writer.setResolution(pdfResolution);
+        writer.setTitle(QStringLiteral("Reporte de asistencia"));
+        writer.setCreator(QStringLiteral("Tikora"));
+        composed = paintCounted(writer, report, request);
+    }
+    if (!composed) {
         *problem =
             QStringLiteral("No se pudo guardar el reporte en %1: no se pudo componer el PDF").arg(path);
         return false;
@@ -337,6 +368,24 @@ bool AttendancePdf::write(const AttendanceReport &report, const AttendanceReques
     QString reason;
     if (!file.write(content, access, &reason) || !file.commit(&reason)) {
         *problem = QStringLiteral("No se pudo guardar el reporte en %1: %2").arg(path, reason);
+        return false;
+    }
+    return true;
+}
+
+bool AttendancePdf::paint(QPagedPaintDevice &device, const AttendanceReport &report,
+                          const AttendanceRequest &request, QString *problem)
+{
+    const QString cannotPaint = paintingProblem();
+    if (!cannotPaint.isEmpty()) {
+        *problem = QStringLiteral("No se pudo imprimir el reporte: %1").arg(cannotPaint);
+        return false;
+    }
+    // The paper stays the one chosen for the device; the columns need it across.
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setPageMargins(pageMargins, QPageLayout::Millimeter);
+    if (!paintCounted(device, report, request)) {
+        *problem = QStringLiteral("No se pudo imprimir el reporte: la impresora no aceptó las páginas");
         return false;
     }
     return true;

@@ -51,9 +51,24 @@ bool sameNumber(const QString &a, const QString &b)
     return TextCollation::compare(a, b) == 0;
 }
 
+// Counts the rows read over both tables, and remembers a cancel.
+struct ReadProgress
+{
+    const AttendanceProgress &progress;
+    qint64 read = 0;
+    bool cancelled = false;
+
+    bool step()
+    {
+        if (progress && ++read % AttendanceSource::progressStep == 0 && !progress(read, 0))
+            cancelled = true;
+        return !cancelled;
+    }
+};
+
 bool readRegistrations(Store &store, const QString &table, const QString &timeField,
                        AttendanceRegistration::Kind kind, const QString &employee,
-                       AttendanceRequest *request, StoreError *error)
+                       AttendanceRequest *request, ReadProgress &progress, StoreError *error)
 {
     // Día is an ISO date, so that its text orders as the dates do on both backends.
     const QString low = request->from.toString(Qt::ISODate);
@@ -63,6 +78,8 @@ bool readRegistrations(Store &store, const QString &table, const QString &timeFi
     const QString fecha = QStringLiteral("Fecha");
     return store.forEachRecordBetween(table, QStringLiteral("Día"), low, high,
                                       [&](const StoredRecord &record) {
+                                          if (!progress.step())
+                                              return false;
                                           AttendanceRegistration registration;
                                           registration.controlNumber = text(record, numCon);
                                           if (!employee.isEmpty()
@@ -83,7 +100,7 @@ bool readRegistrations(Store &store, const QString &table, const QString &timeFi
 } // namespace
 
 bool AttendanceSource::read(Store &store, const QString &employee, AttendanceRequest *request,
-                            QString *problem)
+                            QString *problem, const AttendanceProgress &progress)
 {
     request->employees.clear();
     request->registrations.clear();
@@ -112,13 +129,19 @@ bool AttendanceSource::read(Store &store, const QString &employee, AttendanceReq
         *problem = QStringLiteral("ningún empleado tiene el número de control «%1»").arg(employee);
         return false;
     }
-    if (!readRegistrations(store, Schema::registroEntradas(), QStringLiteral("HoraEntrada"),
-                           AttendanceRegistration::Kind::Entry, employee, request, &error)
-        || !readRegistrations(store, Schema::registroSalidas(), QStringLiteral("HoraSalida"),
-                              AttendanceRegistration::Kind::Exit, employee, request, &error)) {
+    ReadProgress reading{progress};
+    const bool read =
+        readRegistrations(store, Schema::registroEntradas(), QStringLiteral("HoraEntrada"),
+                          AttendanceRegistration::Kind::Entry, employee, request, reading, &error)
+        && !reading.cancelled
+        && readRegistrations(store, Schema::registroSalidas(), QStringLiteral("HoraSalida"),
+                             AttendanceRegistration::Kind::Exit, employee, request, reading, &error);
+    if (!read || reading.cancelled) {
         request->employees.clear();
         request->registrations.clear();
-        *problem = QStringLiteral("no se pudieron leer los registros: %1").arg(error.message());
+        *problem = reading.cancelled
+            ? QStringLiteral("se canceló la lectura de los registros")
+            : QStringLiteral("no se pudieron leer los registros: %1").arg(error.message());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttendanceProgress.h"
 #include "AttendanceRequest.h"
 
 #include <QString>
@@ -18,5 +19,12 @@ public:
     // request->to. With an employee's control number, matched as a find matches it
     // (letters without regard to case), only that employee and his registrations.
     // False with the reason in Spanish: the store failed, or no employee has the number.
-    static bool read(Store &store, const QString &employee, AttendanceRequest *request, QString *problem);
+    // The progress hears of every batch of registrations read, their total unknown;
+    // when it answers false the read stops, and false comes back with the request
+    // emptied and the problem saying it was cancelled.
+    static bool read(Store &store, const QString &employee, AttendanceRequest *request,
+                     QString *problem, const AttendanceProgress &progress = {});
+
+    // Registrations read between two calls of the progress.
+    static constexpr qint64 progressStep = 256;
 };

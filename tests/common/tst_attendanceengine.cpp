@@ -18,6 +18,8 @@ private Q_SLOTS:
     void toleranceOfTheRequest();
     void totals();
     void unknownNumbersKeepEveryRegistration();
+    void progressCountsDaysAndCancels_data();
+    void progressCountsDaysAndCancels();
 };
 
 namespace {
@@ -364,6 +366,44 @@ void TestAttendanceEngine::unknownNumbersKeepEveryRegistration()
                           "X7||?ayer|8||-|0|0|0|Número de control no existente, Fecha ilegible",
                           "ZZ9||2026-12-21|08:00||-|0|0|0|Número de control no existente",
                           "ZZ9||2026-12-21||16:00|-|0|0|0|Número de control no existente"}));
+}
+
+void TestAttendanceEngine::progressCountsDaysAndCancels_data()
+{
+    QTest::addColumn<int>("cancelAtCall"); // 0: never
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<bool>("completed");
+    // Two employees of 100 days: a call every 64 days across both, then the end.
+    QTest::newRow("to the end") << 0 << "64/200 128/200 192/200 200/200" << true;
+    QTest::newRow("cancelled at once") << 1 << "64/200" << false;
+    QTest::newRow("cancelled in the second employee") << 2 << "64/200 128/200" << false;
+    QTest::newRow("cancelled at the very end") << 4 << "64/200 128/200 192/200 200/200" << false;
+}
+
+void TestAttendanceEngine::progressCountsDaysAndCancels()
+{
+    QFETCH(int, cancelAtCall);
+    QFETCH(QString, calls);
+    QFETCH(bool, completed);
+    AttendanceRequest request;
+    AttendanceEmployee second = employee(dayShift);
+    second.controlNumber = QStringLiteral("CD2");
+    request.employees = {employee(dayShift), second};
+    request.registrations = {in("2026-01-05T08:00"), out("2026-01-05T16:00")};
+    request.from = QDate(2026, 1, 1);
+    request.to = request.from.addDays(99);
+    request.today = request.to.addDays(1);
+    request.timeZone = madrid;
+
+    QStringList seen;
+    const auto report = AttendanceEngine::compute(request, [&](qint64 done, qint64 total) {
+        seen << QStringLiteral("%1/%2").arg(done).arg(total);
+        return seen.size() != cancelAtCall;
+    });
+    QCOMPARE(seen.join(QLatin1Char(' ')), calls);
+    QCOMPARE(report.has_value(), completed);
+    if (completed)
+        QCOMPARE(renderAll(report->rows), renderAll(AttendanceEngine::compute(request).rows));
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestAttendanceEngine)

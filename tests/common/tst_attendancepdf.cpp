@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void smallReportReadsBack();
     void everyPageKnowsTheCount_data();
     void everyPageKnowsTheCount();
+    void paintsOnAnyPagedDevice_data();
+    void paintsOnAnyPagedDevice();
     void refusedFolderLeavesNothing();
     void refusedWhereTextCannotBePainted_data();
     void refusedWhereTextCannotBePainted();
@@ -183,6 +186,48 @@ void TestAttendancePdf::everyPageKnowsTheCount()
     }
     QVERIFY(!text.contains(QStringLiteral("Página %1").arg(pages + 1)));
     QCOMPARE(text.count(QStringLiteral("Días trabajados: 30")), employees);
+}
+
+void TestAttendancePdf::paintsOnAnyPagedDevice_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<QString>("size");
+    // A printer's paper and resolution, not the PDF file's: the pages are laid out
+    // and counted at the device's own, in landscape whatever it was set to.
+    QTest::newRow("A4, a printer's 600 dpi") << int(QPageSize::A4) << 600 << "842 x 595 pts";
+    QTest::newRow("Letter, a coarse 72 dpi") << int(QPageSize::Letter) << 72 << "792 x 612 pts";
+}
+
+void TestAttendancePdf::paintsOnAnyPagedDevice()
+{
+    QFETCH(int, paper);
+    QFETCH(int, resolution);
+    QFETCH(QString, size);
+    const AttendanceRequest request = monthRequest(2);
+    const QString fileName = TestFolders::root() + QStringLiteral("/impreso.pdf");
+    {
+        QPdfWriter device(fileName);
+        device.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
+        device.setPageOrientation(QPageLayout::Portrait);
+        device.setResolution(resolution);
+        QString problem;
+        QVERIFY2(AttendancePdf::paint(device, AttendanceEngine::compute(request), request, &problem),
+                 qPrintable(problem));
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {fileName});
+    QVERIFY(info.waitForFinished(60000));
+    const QString described = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(described.contains(QStringLiteral("Page size:       ") + size), qPrintable(described));
+    const int pages = pageCountOf(fileName);
+    QVERIFY(pages > 1);
+    const QString text = textOf(fileName);
+    for (int page = 1; page <= pages; ++page) {
+        const QString footer = QStringLiteral("Página %1 de %2").arg(page).arg(pages);
+        QVERIFY2(text.count(footer) == 1, qPrintable(footer + QStringLiteral(" not once in: ") + text));
+    }
+    QCOMPARE(text.count(QStringLiteral("Días trabajados: 30")), 2);
 }
 
 void TestAttendancePdf::refusedFolderLeavesNothing()

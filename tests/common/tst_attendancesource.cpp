@@ -60,6 +60,8 @@ private Q_SLOTS:
     void unknownEmployeeIsRefused();
     void momentReadAsQtReadsIt_data();
     void momentReadAsQtReadsIt();
+    void progressSpansBothTablesAndCancels_data();
+    void progressSpansBothTablesAndCancels();
 
 private:
     std::unique_ptr<DatabaseFixture> m_db;
@@ -226,6 +228,47 @@ void TestAttendanceSource::momentReadAsQtReadsIt()
     QCOMPARE(read.offsetFromUtc(), expected.offsetFromUtc());
     QCOMPARE(read.date(), expected.date());
     QCOMPARE(read.time(), expected.time());
+}
+
+void TestAttendanceSource::progressSpansBothTablesAndCancels_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("answered yes") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestAttendanceSource::progressSpansBothTablesAndCancels()
+{
+    QFETCH(bool, cancel);
+    // 150 days of an entry and an exit: the first call comes in the exits' table.
+    const QDate first(2024, 1, 1);
+    for (int day = 0; day < 150; ++day) {
+        addRegistration(*m_db, true, QStringLiteral("B2"), first.addDays(day), QTime(8, 0));
+        addRegistration(*m_db, false, QStringLiteral("B2"), first.addDays(day), QTime(16, 0));
+    }
+    AttendanceRequest request;
+    request.from = first;
+    request.to = first.addDays(149);
+    QList<qint64> calls;
+    QString problem;
+    const bool read = AttendanceSource::read(m_db->store(), QString(), &request, &problem,
+                                             [&](qint64 done, qint64 total) {
+                                                 calls << done;
+                                                 // The total of a read is not known.
+                                                 return total == 0 && !cancel;
+                                             });
+    QCOMPARE(calls, QList<qint64>{AttendanceSource::progressStep});
+    QCOMPARE(read, !cancel);
+    if (cancel) {
+        QCOMPARE(problem, QStringLiteral("se canceló la lectura de los registros"));
+        QVERIFY(request.employees.isEmpty());
+        QVERIFY(request.registrations.isEmpty());
+    } else {
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(request.employees.size(), 2);
+        // The 300 of the period and the old row without a day.
+        QCOMPARE(request.registrations.size(), 301);
+    }
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestAttendanceSource)

@@ -5,7 +5,7 @@ get_filename_component(COMMON "${COMMON}" ABSOLUTE)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CoreFolders.cmake)
 tikora_core_folders(core_folders ${COMMON})
 set(widget_classes QWidget QLineEdit QMessageBox QApplication QtWidgets QDialog QMainWindow QAbstractButton
-    QPushButton QLabel)
+    QPushButton QLabel QPrinter QPrintDialog QtPrintSupport)
 string(JOIN "|" classes ${widget_classes})
 set(pattern "^[ \t]*(#[ \t]*include[ \t]*[<\"](${classes}|QtWidgets/|ui/)|class[ \t]+(${classes})[ \t]*;)")
 

@@ -2,6 +2,7 @@
 
 #include "ui/EndAtOnce.h"
 #include "ui/MessageBox.h"
+#include "ui/SaveFileChoice.h"
 
 namespace {
 int s_endAtOnceCalls = 0;
@@ -10,6 +11,7 @@ int s_endAtOnceCalls = 0;
 void TestEnvironment::installSeams()
 {
     MessageBox::setTestMode(true);
+    SaveFileChoice::setTestMode(true);
     EndAtOnce::setHandler([] { ++s_endAtOnceCalls; });
 }
 

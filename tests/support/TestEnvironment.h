@@ -6,7 +6,8 @@
 #include <QTest>
 
 // The test folders of TestFolders, and the UI's test seams turned on: message
-// boxes recorded and answered, ending at once recorded.
+// boxes recorded and answered, files to save in named by the test, ending at once
+// recorded.
 class TestEnvironment : public TestFolders
 {
 public:
