@@ -77,6 +77,10 @@ gid_t suiteGroup()
 }
 
 // The tool run as the user nobody, in one group, from a pipe.
+// The tool could not be started as nobody at all: a folder above the build tree
+// (a checkout under a private temporary folder, say) is closed to other users.
+constexpr int notStarted = -1;
+
 std::pair<int, QString> runAsNobody(const QStringList &arguments, gid_t group)
 {
     QProcess process;
@@ -89,6 +93,8 @@ std::pair<int, QString> runAsNobody(const QStringList &arguments, gid_t group)
     process.write("Clave mía\n");
     process.closeWriteChannel();
     process.waitForFinished(120000);
+    if (process.error() == QProcess::FailedToStart)
+        return {notStarted, QString()};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 
@@ -421,6 +427,8 @@ void TestAdminPasswordTool::groupMemberReadsTheMachineWideFile()
     const auto restore = qScopeGuard([root] { ::chmod(root.constData(), 0700); });
 
     const auto [memberExit, memberErr] = runAsNobody(toolArguments(false), suiteGroup());
+    if (memberExit == notStarted)
+        QSKIP("the user nobody cannot run " TIKORA_DB ": a folder above it is closed to others");
     QCOMPARE(memberExit, 1);
     QVERIFY2(memberErr.contains(QStringLiteral("para todos sus usuarios")), qPrintable(memberErr));
 
