@@ -3,6 +3,7 @@
 
 #include "DatosCompartidos.h"
 #include "FieldLabels.h"
+#include "frmCambioContrasena.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -33,6 +34,8 @@ frmDatosPersonal::frmDatosPersonal(QWidget *parent)
     setWindowTitle(caption + DatosCompartidos::strNumControl);
     new DefaultKeys(this, m_ui->cmdAceptar);
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->cmdContrasena, &QPushButton::clicked, this, &frmDatosPersonal::changePassword);
+    m_ui->cmdContrasena->setEnabled(false);
 
     m_store = DatabaseWindow::open(this);
     if (!m_store)
@@ -140,6 +143,7 @@ void frmDatosPersonal::position()
         if (view->NoMatch())
             fields->park();
     }
+    updateRecordButtons();
     setWindowTitle(caption + number);
     if (failed)
         return;
@@ -147,6 +151,24 @@ void frmDatosPersonal::position()
         notice(QStringLiteral("nomatch:") + number, QStringLiteral("Número de control no existente"));
     else
         m_lastNotice.clear();
+}
+
+void frmDatosPersonal::updateRecordButtons()
+{
+    // Parked, the window stands on a record nobody chose: nothing may change it.
+    m_ui->cmdContrasena->setEnabled(!m_datosFields->isParked());
+}
+
+void frmDatosPersonal::changePassword()
+{
+    if (!isUsable() || m_datosFields->isParked())
+        return;
+    // The record standing behind the window, by its own number rather than by the
+    // lookup window's text, which may have changed since it was found. The dialog
+    // writes that one field only: the edits typed here stay pending, and are
+    // written back as always when the window moves or closes.
+    auto *dialog = new frmCambioContrasena(m_store.get(), m_datDatos->Fields(numCon), this);
+    dialog->show();
 }
 
 bool frmDatosPersonal::writeBackEdits(bool quiet)

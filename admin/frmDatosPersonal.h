@@ -46,6 +46,8 @@ private:
     void bindFields();
     void schedulePositioning();
     void position();
+    void updateRecordButtons();
+    void changePassword();
     // Writes pending edits of both views; on a refusal says so (unless it said the
     // same just before and quiet is set) and returns false. Every edit is
     // converted before either view writes, so that a refused edit leaves both

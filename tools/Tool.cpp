@@ -7,6 +7,7 @@
 #include "InitCommand.h"
 #include "ReportCommand.h"
 #include "SetAdminPasswordCommand.h"
+#include "SetPasswordCommand.h"
 #include "Usage.h"
 
 int Tool::run(const QStringList &arguments, ToolOutput &io)
@@ -28,6 +29,8 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return CheckCommand::run(rest, io);
     if (command == QLatin1String("set-admin-password"))
         return SetAdminPasswordCommand::run(rest, io);
+    if (command == QLatin1String("set-password"))
+        return SetPasswordCommand::run(rest, io);
     if (command == QLatin1String("copy"))
         return CopyCommand::run(rest, io);
     if (command == QLatin1String("import-overtime"))
