@@ -8,7 +8,7 @@ QString Usage::text()
                "Uso: tikora-db <orden> [argumentos]\n"
                "\n"
                "Órdenes:\n"
-               "  init                          crea la base de datos vacía, con sus cinco tablas\n"
+               "  init                          crea la base de datos vacía, con sus seis tablas\n"
                "  demo                          agrega empleados de demostración con contraseñas nuevas\n"
                "                                y una contraseña de administrador nueva, y las muestra\n"
                "  check [--repair]              comprueba la base de datos: sus tablas, columnas e\n"
