@@ -3,6 +3,7 @@
 #include "CheckCommand.h"
 #include "CopyCommand.h"
 #include "DemoCommand.h"
+#include "DismissCommand.h"
 #include "ImportOvertimeCommand.h"
 #include "InitCommand.h"
 #include "ReportCommand.h"
@@ -31,6 +32,10 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return SetAdminPasswordCommand::run(rest, io);
     if (command == QLatin1String("set-password"))
         return SetPasswordCommand::run(rest, io);
+    if (command == QLatin1String("dismiss"))
+        return DismissCommand::run(rest, true, io);
+    if (command == QLatin1String("reinstate"))
+        return DismissCommand::run(rest, false, io);
     if (command == QLatin1String("copy"))
         return CopyCommand::run(rest, io);
     if (command == QLatin1String("import-overtime"))

@@ -333,7 +333,8 @@ std::optional<StoredRecord> Store::first(const QString &table, StoreError *error
 }
 
 std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
-                                             const QString &text, StoreError *error)
+                                             const QString &text, StoreError *error,
+                                             const QString &hiddenWhenSet)
 {
     const TableDef *def = tableOrError(table, error);
     if (!def)
@@ -348,8 +349,17 @@ std::optional<StoredRecord> Store::findFirst(const QString &table, const QString
             error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
         return std::nullopt;
     }
+    QString where = m_dialect->textEquals(StoreSql::quoted(field));
+    if (!hiddenWhenSet.isEmpty()) {
+        if (!def->field(hiddenWhenSet)) {
+            StoreSql::setError(
+                error, StoreSql::failure(table, QStringLiteral("el campo no existe"), hiddenWhenSet));
+            return std::nullopt;
+        }
+        where = QStringLiteral("%1 AND %2 IS NULL").arg(where, StoreSql::quoted(hiddenWhenSet));
+    }
     // A null field compares as unknown, so it equals no text, not even the empty one.
-    return selectOne(*def, m_dialect->textEquals(StoreSql::quoted(field)), {QVariant(text)}, error);
+    return selectOne(*def, where, {QVariant(text)}, error);
 }
 
 std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, StoreError *error)

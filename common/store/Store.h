@@ -50,8 +50,10 @@ public:
     std::optional<StoredRecord> first(const QString &table, StoreError *error);
     // The first record, in the table's order, whose field equals the text under
     // the suite's comparison; an invalid record when none does.
-    std::optional<StoredRecord> findFirst(const QString &table, const QString &field,
-                                          const QString &text, StoreError *error);
+    // With hiddenWhenSet, a record with a value in that field is passed over, as if
+    // it were not there.
+    std::optional<StoredRecord> findFirst(const QString &table, const QString &field, const QString &text,
+                                          StoreError *error, const QString &hiddenWhenSet = QString());
     // The record at a key, as it is now.
     std::optional<StoredRecord> fetch(const QString &table, qint64 key, StoreError *error);
 
