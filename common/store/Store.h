@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AuditEntry.h"
 #include "StoreError.h"
 #include "StoredRecord.h"
 
@@ -61,6 +62,23 @@ public:
     bool insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
     bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values, StoreError *error);
 
+    // Every insert and update of a table other than the registrations' leaves its
+    // rows in the audit log (tbBitacora) in the same transaction, so that either
+    // both are stored or neither: each changed field of an update with its old and
+    // new texts (a password's never), a new employee, a dismissal and a
+    // reactivation; inserts of overtime rows are counted and leave one row at the
+    // commit. The clock's registrations are records of their own and leave none.
+    // An entry of the caller's own, with the moment, user, host and program added.
+    bool appendAudit(const AuditEntry &entry, StoreError *error);
+    // What the writes are recorded as meanwhile (see AuditScope); nothing for their own.
+    struct AuditAction
+    {
+        QString name;
+        QString detail;
+        bool summary = false;
+    };
+    void setAuditAction(const std::optional<AuditAction> &action) { m_auditAction = action; }
+
     // Runs the body in one immediate transaction: all its writes are stored, or none.
     // Nested calls join the outer transaction. On a server a failed write ends the
     // transaction there, so the body returns false as soon as one fails.
@@ -115,8 +133,17 @@ private:
     std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,
                                              const QVariantList &bindings, StoreError *error);
 
+    bool auditInsert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
+    bool auditUpdate(const TableDef &table, const StoredRecord &before,
+                     const QHash<QString, QVariant> &values, StoreError *error);
+    bool auditAtCommit(StoreError *error);
+
     QString m_path;
     QString m_connectionName;
+    std::optional<AuditAction> m_auditAction;
+    // Written in the transaction under way and recorded as one row at its commit.
+    qint64 m_summaryCount = 0;
+    qint64 m_overtimeCount = 0;
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
     bool m_lost = false; // the last statement found the connection gone
