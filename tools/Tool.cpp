@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include "AuditCommand.h"
 #include "CheckCommand.h"
 #include "CopyCommand.h"
 #include "DemoCommand.h"
@@ -42,5 +43,7 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return ImportOvertimeCommand::run(rest, io);
     if (command == QLatin1String("report"))
         return ReportCommand::run(rest, io);
+    if (command == QLatin1String("audit"))
+        return AuditCommand::run(rest, io);
     return Usage::wrongUse(io, QStringLiteral("orden desconocida «%1»").arg(command));
 }
