@@ -1,5 +1,6 @@
 #include "AdminWindows.h"
 
+#include "frmBitacora.h"
 #include "frmContrasena.h"
 #include "frmDatosPersonal.h"
 #include "frmNuevoEmpleado.h"
@@ -13,6 +14,7 @@ QPointer<frmContrasena> s_contrasena;
 QPointer<frmNumeroControl> s_numeroControl;
 QPointer<frmDatosPersonal> s_datosPersonal;
 QPointer<frmNuevoEmpleado> s_nuevoEmpleado;
+QPointer<frmBitacora> s_bitacora;
 } // namespace
 
 frmContrasena *AdminWindows::showContrasena()
@@ -37,6 +39,16 @@ frmDatosPersonal *AdminWindows::showDatosPersonal()
 frmNuevoEmpleado *AdminWindows::showNuevoEmpleado()
 {
     return showSingleWindowIfUsable(s_nuevoEmpleado, [] { return new frmNuevoEmpleado; });
+}
+
+frmBitacora *AdminWindows::showBitacora()
+{
+    return showSingleWindowIfUsable(s_bitacora, [] { return new frmBitacora; });
+}
+
+frmBitacora *AdminWindows::bitacora()
+{
+    return s_bitacora;
 }
 
 frmContrasena *AdminWindows::contrasena()
@@ -65,4 +77,5 @@ void AdminWindows::discardAll()
     delete s_numeroControl.data();
     delete s_datosPersonal.data();
     delete s_nuevoEmpleado.data();
+    delete s_bitacora.data();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class frmBitacora;
 class frmContrasena;
 class frmNumeroControl;
 class frmDatosPersonal;
@@ -18,12 +19,14 @@ public:
     // not open its database (it has said so).
     static frmDatosPersonal *showDatosPersonal();
     static frmNuevoEmpleado *showNuevoEmpleado();
+    static frmBitacora *showBitacora(); // nullptr when its database could not open
 
     // The open windows, or nullptr.
     static frmContrasena *contrasena();
     static frmNumeroControl *numeroControl();
     static frmDatosPersonal *datosPersonal();
     static frmNuevoEmpleado *nuevoEmpleado();
+    static frmBitacora *bitacora();
 
     // Unloads nothing: the windows go without their closing steps, as when the
     // program ends.

@@ -14,6 +14,8 @@ frmNumeroControl::frmNumeroControl(QWidget *parent)
     new DefaultKeys(this, m_ui->cmdMostrar);
     connect(m_ui->cmdMostrar, &QPushButton::clicked, this, &frmNumeroControl::cmdMostrar_clicked);
     connect(m_ui->cmdAgregar, &QPushButton::clicked, this, &frmNumeroControl::cmdAgregar_clicked);
+    // Beside the lookup, not instead of it: this window stays as it is.
+    connect(m_ui->cmdBitacora, &QPushButton::clicked, this, [] { AdminWindows::showBitacora(); });
 }
 
 frmNumeroControl::~frmNumeroControl() = default;
