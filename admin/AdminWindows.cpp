@@ -1,5 +1,6 @@
 #include "AdminWindows.h"
 
+#include "frmBitacora.h"
 #include "frmContrasena.h"
 #include "frmDatosPersonal.h"
 #include "frmNuevoEmpleado.h"
@@ -15,6 +16,7 @@ QPointer<frmNumeroControl> s_numeroControl;
 QPointer<frmDatosPersonal> s_datosPersonal;
 QPointer<frmNuevoEmpleado> s_nuevoEmpleado;
 QPointer<frmReporte> s_reporte;
+QPointer<frmBitacora> s_bitacora;
 } // namespace
 
 frmContrasena *AdminWindows::showContrasena()
@@ -44,6 +46,16 @@ frmNuevoEmpleado *AdminWindows::showNuevoEmpleado()
 frmReporte *AdminWindows::showReporte()
 {
     return showSingleWindowIfUsable(s_reporte, [] { return new frmReporte; });
+}
+
+frmBitacora *AdminWindows::showBitacora()
+{
+    return showSingleWindowIfUsable(s_bitacora, [] { return new frmBitacora; });
+}
+
+frmBitacora *AdminWindows::bitacora()
+{
+    return s_bitacora;
 }
 
 frmContrasena *AdminWindows::contrasena()
@@ -78,4 +90,5 @@ void AdminWindows::discardAll()
     delete s_datosPersonal.data();
     delete s_nuevoEmpleado.data();
     delete s_reporte.data();
+    delete s_bitacora.data();
 }

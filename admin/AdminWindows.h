@@ -1,5 +1,6 @@
 #pragma once
 
+class frmBitacora;
 class frmContrasena;
 class frmNumeroControl;
 class frmDatosPersonal;
@@ -21,6 +22,7 @@ public:
     static frmNuevoEmpleado *showNuevoEmpleado();
     // nullptr when the report could not open its database (it has said so).
     static frmReporte *showReporte();
+    static frmBitacora *showBitacora(); // nullptr when its database could not open
 
     // The open windows, or nullptr.
     static frmContrasena *contrasena();
@@ -28,6 +30,7 @@ public:
     static frmDatosPersonal *datosPersonal();
     static frmNuevoEmpleado *nuevoEmpleado();
     static frmReporte *reporte();
+    static frmBitacora *bitacora();
 
     // Unloads nothing: the windows go without their closing steps, as when the
     // program ends.

@@ -4,6 +4,7 @@
 #include "AdminWindows.h"
 #include "platform/AdminPasswordSetting.h"
 #include "security/Password.h"
+#include "store/AuditNote.h"
 #include "ui/DefaultKeys.h"
 #include "ui/EndAtOnce.h"
 #include "ui/MessageBox.h"
@@ -26,6 +27,8 @@ void frmContrasena::cmdAceptar_clicked()
     if (m_intIntentos > 1) {
         MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!!!"),
                          QStringLiteral("Ha bloqueado el sistema"));
+        // Noted so that repeated lock-outs show; without a database nothing more is said.
+        AuditNote::append({QStringLiteral("bloqueo de la contraseña del administrador")}, nullptr);
         EndAtOnce::endProgram();
         return;
     }

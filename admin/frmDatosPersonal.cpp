@@ -3,7 +3,9 @@
 
 #include "DatosCompartidos.h"
 #include "FieldLabels.h"
+#include "employees/EmployeeDismissal.h"
 #include "frmCambioContrasena.h"
+#include "platform/Clock.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -36,6 +38,8 @@ frmDatosPersonal::frmDatosPersonal(QWidget *parent)
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui->cmdContrasena, &QPushButton::clicked, this, &frmDatosPersonal::changePassword);
     m_ui->cmdContrasena->setEnabled(false);
+    connect(m_ui->cmdBaja, &QPushButton::clicked, this, &frmDatosPersonal::toggleDismissal);
+    m_ui->cmdBaja->setEnabled(false);
 
     m_store = DatabaseWindow::open(this);
     if (!m_store)
@@ -157,6 +161,42 @@ void frmDatosPersonal::updateRecordButtons()
 {
     // Parked, the window stands on a record nobody chose: nothing may change it.
     m_ui->cmdContrasena->setEnabled(!m_datosFields->isParked());
+    m_ui->cmdBaja->setEnabled(!m_datosFields->isParked());
+    const bool dismissed = EmployeeDismissal::dismissedOn(m_datDatos->Fields(Schema::baja())).isValid();
+    m_ui->cmdBaja->setText(dismissed ? QStringLiteral("Reacti&var") : QStringLiteral("Dar de &baja"));
+}
+
+void frmDatosPersonal::toggleDismissal()
+{
+    if (!isUsable() || m_datosFields->isParked())
+        return;
+    // The edits typed so far are the record's before its state changes; a refused
+    // one is said and nothing else happens.
+    if (!writeBackEdits(false))
+        return;
+    const QString number = m_datDatos->Fields(numCon);
+    const bool dismissing = !EmployeeDismissal::dismissedOn(m_datDatos->Fields(Schema::baja())).isValid();
+    const QString question = dismissing
+        ? QStringLiteral("¿Dar de baja al empleado «%1» (%2)? Ya no podrá registrarse; sus registros se "
+                         "conservan.")
+              .arg(number, m_datDatos->Fields(QStringLiteral("Nombre")))
+        : QStringLiteral("¿Reactivar al empleado «%1» (%2)? Podrá registrarse de nuevo.")
+              .arg(number, m_datDatos->Fields(QStringLiteral("Nombre")));
+    if (MessageBox::show(this, MessageBox::Icon::Question, caption, question,
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const EmployeeDismissal::Result result = dismissing
+        ? EmployeeDismissal::dismiss(m_store.get(), number, Clock::now().date())
+        : EmployeeDismissal::reinstate(m_store.get(), number);
+    // Read again, so that the button and whatever is written back next start from the record as stored.
+    if (!m_datDatos->FindFirst(numCon, number))
+        m_datosFields->park();
+    updateRecordButtons();
+    MessageBox::show(this,
+                     result.outcome == EmployeeDismissal::Outcome::Changed ? MessageBox::Icon::Information
+                                                                           : MessageBox::Icon::Exclamation,
+                     caption, result.message(number, dismissing));
 }
 
 void frmDatosPersonal::changePassword()

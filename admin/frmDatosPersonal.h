@@ -48,6 +48,7 @@ private:
     void position();
     void updateRecordButtons();
     void changePassword();
+    void toggleDismissal();
     // Writes pending edits of both views; on a refusal says so (unless it said the
     // same just before and quiet is set) and returns false. Every edit is
     // converted before either view writes, so that a refused edit leaves both

@@ -17,6 +17,8 @@ frmNumeroControl::frmNumeroControl(QWidget *parent)
     connect(m_ui->cmdMostrar, &QPushButton::clicked, this, &frmNumeroControl::cmdMostrar_clicked);
     connect(m_ui->cmdAgregar, &QPushButton::clicked, this, &frmNumeroControl::cmdAgregar_clicked);
     connect(m_ui->cmdReporte, &QPushButton::clicked, this, &frmNumeroControl::cmdReporte_clicked);
+    // Beside the lookup, not instead of it: this window stays as it is.
+    connect(m_ui->cmdBitacora, &QPushButton::clicked, this, [] { AdminWindows::showBitacora(); });
 }
 
 frmNumeroControl::~frmNumeroControl() = default;

@@ -2,6 +2,7 @@
 
 #include "Progress.h"
 #include "Usage.h"
+#include "store/AuditScope.h"
 #include "store/DatabaseUrl.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -107,6 +108,9 @@ int CopyCommand::run(const QStringList &arguments, ToolOutput &io)
         return ExitFailed;
     }
 
+    // The target's log gets one row for the whole copy, with where it came from
+    // and how many records; the rows of the source's log come along as they were.
+    const AuditScope audit(*target, QStringLiteral("copia"), AuditScope::Kind::Summary, fromShown);
     // The source's write lock keeps the programs from changing it half-way, so
     // the copy is one consistent picture; the target's transaction makes it whole.
     QList<QPair<QString, qint64>> copied;

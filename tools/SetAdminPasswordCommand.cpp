@@ -4,6 +4,10 @@
 #include "Usage.h"
 #include "platform/AdminPasswordSetting.h"
 #include "security/Password.h"
+#include "store/AuditNote.h"
+#include "store/EmployeeDatabase.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -68,6 +72,15 @@ int SetAdminPasswordCommand::run(const QStringList &arguments, ToolOutput &io)
     }
     io.out << "Contraseña del administrador guardada (solo su resumen criptográfico) en "
            << AdminPasswordSetting::fileName(scope) << ".\n";
+    // The setting is a file, not the database: its change is noted in the log where
+    // there is a database to note it in. A machine without one yet has nothing to tell.
+    const bool databaseThere = EmployeeDatabase::usesServer()
+        || QFileInfo::exists(EmployeeDatabase::path());
+    if (databaseThere
+        && !AuditNote::append({QStringLiteral("cambio de contraseña del administrador"), QString(),
+                               AdminPasswordSetting::fileName(scope)},
+                              &problem))
+        io.err << "tikora-db: aviso: el cambio no quedó en la bitácora: " << problem << "\n";
     if (!notice.isEmpty())
         io.err << "tikora-db: aviso: " << notice << "\n";
     return ExitOk;

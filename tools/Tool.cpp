@@ -1,8 +1,10 @@
 #include "Tool.h"
 
+#include "AuditCommand.h"
 #include "CheckCommand.h"
 #include "CopyCommand.h"
 #include "DemoCommand.h"
+#include "DismissCommand.h"
 #include "ImportOvertimeCommand.h"
 #include "InitCommand.h"
 #include "ReportCommand.h"
@@ -31,11 +33,17 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return SetAdminPasswordCommand::run(rest, io);
     if (command == QLatin1String("set-password"))
         return SetPasswordCommand::run(rest, io);
+    if (command == QLatin1String("dismiss"))
+        return DismissCommand::run(rest, true, io);
+    if (command == QLatin1String("reinstate"))
+        return DismissCommand::run(rest, false, io);
     if (command == QLatin1String("copy"))
         return CopyCommand::run(rest, io);
     if (command == QLatin1String("import-overtime"))
         return ImportOvertimeCommand::run(rest, io);
     if (command == QLatin1String("report"))
         return ReportCommand::run(rest, io);
+    if (command == QLatin1String("audit"))
+        return AuditCommand::run(rest, io);
     return Usage::wrongUse(io, QStringLiteral("orden desconocida «%1»").arg(command));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // An employee as tbDatos holds him: the schedule's fields are the stored texts, so
@@ -8,8 +9,9 @@ struct AttendanceEmployee
 {
     QString controlNumber;
     QString name;
-    QString startTime; // HoraEntrada
-    QString endTime;   // HoraSalida
-    QString firstDay;  // De(día)
-    QString lastDay;   // A(día)
+    QString startTime;    // HoraEntrada
+    QString endTime;      // HoraSalida
+    QString firstDay;     // De(día)
+    QString lastDay;      // A(día)
+    QDate dismissed = {}; // Baja: no absence is counted after it; invalid while employed
 };

@@ -205,7 +205,9 @@ AttendanceRow dayRow(const AttendanceEmployee &employee, const Schedule &schedul
         row.remarks << noExitRemark;
     if (exit && !entry)
         row.remarks << noEntryRemark;
-    const bool absent = working && !entry && !exit && date < request.today;
+    // A dismissed employee is expected no more after his last day.
+    const bool employed = !employee.dismissed.isValid() || date <= employee.dismissed;
+    const bool absent = working && employed && !entry && !exit && date < request.today;
     if (absent)
         row.remarks << absenceRemark;
     if (schedule.valid() && !working && (entry || exit))

@@ -1,5 +1,6 @@
 #include "AttendanceSource.h"
 
+#include "employees/EmployeeDismissal.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "store/TextCollation.h"
@@ -117,6 +118,7 @@ bool AttendanceSource::read(Store &store, const QString &employee, AttendanceReq
             one.endTime = text(record, QStringLiteral("HoraSalida"));
             one.firstDay = text(record, QStringLiteral("De(día)"));
             one.lastDay = text(record, QStringLiteral("A(día)"));
+            one.dismissed = EmployeeDismissal::dismissedOn(record);
             request->employees.append(one);
             return true;
         },

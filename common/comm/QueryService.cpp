@@ -64,6 +64,8 @@ QueryService::QueryService(Store *store, quint16 port, QObject *parent)
     , m_idleTimer(new QTimer(this))
     , m_port(port)
 {
+    // A dismissed employee is answered as a number nobody has.
+    m_datos->setHiddenWhenSet(Schema::baja());
     m_idleTimer->setSingleShot(true);
     connect(m_idleTimer, &QTimer::timeout, this, &QueryService::idleTimeout);
     // A test that moves the clock past the limit need not wait for the timer.

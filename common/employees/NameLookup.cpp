@@ -12,6 +12,8 @@ NameLookup::NameLookup(QObject *parent)
     // Read-write: an operator's edit of the number shown is the record's.
     , m_view(new RecordView(Schema::datos(), RecordView::Access::ReadWrite, this))
 {
+    // A dismissed employee's name is one nobody has: the employee found before stays.
+    m_view->setHiddenWhenSet(Schema::baja());
 }
 
 QString NameLookup::numberField()

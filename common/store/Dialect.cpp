@@ -95,6 +95,37 @@ QStringList upgradeTo3(const SchemaShape &shape)
     return statements;
 }
 
+QStringList addColumns(const SchemaShape &shape, const QString &tableName, const QStringList &names)
+{
+    QStringList statements;
+    for (const ColumnShape &column : shape.table(tableName)->columns) {
+        if (names.contains(column.name))
+            statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(StoreSql::quoted(tableName), StoreSql::quoted(column.name),
+                                   column.type);
+    }
+    return statements;
+}
+
+// An employee can be dismissed, a registration entered by hand carries its mark
+// and reason, and the audit log arrives with its guard. Every record stays; the
+// new columns are empty in all of them, which is what an active employee and a
+// clock's registration hold.
+QStringList upgradeTo4(const SchemaShape &shape)
+{
+    QStringList statements = addColumns(shape, Schema::datos(), {Schema::baja()});
+    for (const QString &name : registrationTables())
+        statements << addColumns(shape, name, {QStringLiteral("Manual"), QStringLiteral("Motivo")});
+    statements << shape.table(Schema::bitacora())->createSql;
+    for (const IndexShape &index : shape.indexes) {
+        if (index.table == Schema::bitacora())
+            statements << index.createSql;
+    }
+    for (const TriggerShape &trigger : shape.triggers)
+        statements << trigger.createSql;
+    return statements;
+}
+
 } // namespace
 
 bool Dialect::visitRecords(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
@@ -140,6 +171,8 @@ QStringList Dialect::upgradeStatements(int fromVersion) const
         statements << upgradeTo2(shape);
     if (fromVersion < 3)
         statements << upgradeTo3(shape);
+    if (fromVersion < 4)
+        statements << upgradeTo4(shape);
     statements << versionStatement(Schema::version);
     return statements;
 }

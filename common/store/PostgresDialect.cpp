@@ -146,15 +146,13 @@ QStringList PostgresDialect::schemaStatements() const
     const QString order = quoted(QString::fromLatin1(orderColumn()));
     QStringList statements;
     statements << collationStatement();
-    for (const TableDef &table : Schema::tables()) {
-        QStringList columns{order + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")};
-        for (const FieldDef &field : table.fields)
-            columns << quoted(field.name) + QLatin1Char(' ') + columnType(field.kind);
-        statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(quoted(table.name), columns.join(QStringLiteral(", ")));
-    }
-    for (const IndexShape &index : expectedShape().indexes)
+    const SchemaShape shape = expectedShape();
+    for (const TableDef &table : Schema::tables())
+        statements << shape.table(table.name)->createSql;
+    for (const IndexShape &index : shape.indexes)
         statements << index.createSql;
+    for (const TriggerShape &trigger : shape.triggers)
+        statements << trigger.createSql;
     statements << QStringLiteral("CREATE TABLE %1 (version integer NOT NULL)")
                       .arg(QString::fromLatin1(versionTable()));
     statements << QStringLiteral("INSERT INTO %1 (version) VALUES (%2)")
@@ -181,8 +179,13 @@ SchemaShape PostgresDialect::expectedShape() const
         TableShape tableShape{table.name,
                               {{QString::fromLatin1(orderColumn()),
                                 QStringLiteral("bigint NOT NULL GENERATED ALWAYS AS IDENTITY")}}};
-        for (const FieldDef &field : table.fields)
+        QStringList columns{order + QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY")};
+        for (const FieldDef &field : table.fields) {
             tableShape.columns << ColumnShape{field.name, columnType(field.kind)};
+            columns << quoted(field.name) + QLatin1Char(' ') + columnType(field.kind);
+        }
+        tableShape.createSql =
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
         shape.tables << tableShape;
         // With the order column behind the folded text, a find reads its first match
         // straight from the index, with no sort.
@@ -218,6 +221,26 @@ SchemaShape PostgresDialect::expectedShape() const
     }
     shape.tables << TableShape{QString::fromLatin1(versionTable()),
                                {{QStringLiteral("version"), QStringLiteral("integer NOT NULL")}}};
+    // The audit log is only appended to: a change, a removal or emptying the table
+    // fails, and so does the transaction it was part of.
+    const QString log = Schema::bitacora();
+    const QString guard =
+        QStringLiteral("CREATE OR REPLACE FUNCTION tikora_solo_agregar() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$BEGIN RAISE EXCEPTION '%1' USING ERRCODE = 'restrict_violation'; END$$")
+            .arg(Schema::appendOnlyReason());
+    shape.triggers << TriggerShape{
+        log,
+        log + QStringLiteral(".solo_agregar"),
+        {guard,
+         QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OR DELETE ON %2 FOR EACH ROW "
+                        "EXECUTE FUNCTION tikora_solo_agregar()")
+             .arg(quoted(log + QStringLiteral(".solo_agregar")), quoted(log))}};
+    shape.triggers << TriggerShape{log,
+                                   log + QStringLiteral(".sin_vaciar"),
+                                   {guard,
+                                    QStringLiteral("CREATE TRIGGER %1 BEFORE TRUNCATE ON %2 FOR EACH STATEMENT "
+                                                   "EXECUTE FUNCTION tikora_solo_agregar()")
+                                        .arg(quoted(log + QStringLiteral(".sin_vaciar")), quoted(log))}};
     return shape;
 }
 
@@ -281,8 +304,7 @@ bool PostgresDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, Stor
                                    "ORDER BY t.oid, tg.oid")))
         return StoreSql::schemaReadFailed(query, error);
     while (query.next())
-        shape->others << QStringLiteral("el disparador %1 de la tabla %2")
-                             .arg(query.value(1).toString(), query.value(0).toString());
+        shape->triggers << TriggerShape{query.value(0).toString(), query.value(1).toString()};
 
     query.prepare(QStringLiteral("SELECT collprovider, collisdeterministic FROM pg_catalog.pg_collation "
                                  "WHERE collname = ? AND pg_catalog.pg_collation_is_visible(oid)"));

@@ -113,7 +113,7 @@ bool RecordView::FindFirst(const QString &field, const QString &text)
     if (!writeBack())
         return false;
     StoreError error;
-    const auto found = m_store->findFirst(m_tableName, field, text, &error);
+    const auto found = m_store->findFirst(m_tableName, field, text, &error, m_hiddenWhenSet);
     if (!found)
         return fail(error);
     if (!found->isValid()) {

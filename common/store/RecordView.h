@@ -33,6 +33,10 @@ public:
     bool close();
     bool isOpen() const { return m_store != nullptr; }
 
+    // Records with a value in this field are passed over by the finds, as if they
+    // were not there (a dismissed employee, for the lookups that answer strangers).
+    void setHiddenWhenSet(const QString &field) { m_hiddenWhenSet = field; }
+
     // Where the edits of the current record wait; nullptr for none. Not owned.
     void setPendingEdits(PendingEdits *edits) { m_pending = edits; }
 
@@ -74,6 +78,7 @@ private:
     StoredRecord m_current;
     bool m_noMatch = false;
     PendingEdits *m_pending = nullptr;
+    QString m_hiddenWhenSet;
     bool m_adding = false;
     QHash<QString, QVariant> m_newRecord;
     StoreError m_error;

@@ -39,6 +39,23 @@ const QString &Schema::registroSalidas()
     return name;
 }
 
+const QString &Schema::bitacora()
+{
+    static const QString name = QStringLiteral("tbBitacora");
+    return name;
+}
+
+const QString &Schema::baja()
+{
+    static const QString name = QStringLiteral("Baja");
+    return name;
+}
+
+QString Schema::appendOnlyReason()
+{
+    return QStringLiteral("la bitácora solo admite filas nuevas: ninguna se cambia ni se borra");
+}
+
 const QList<TableDef> &Schema::tables()
 {
     using K = FieldKind;
@@ -58,7 +75,8 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("De(día)"), K::Text},
           {QStringLiteral("A(día)"), K::Text},
           {QStringLiteral("ConreseñaEntrada"), K::Text},
-          {QStringLiteral("Foto"), K::Text}},
+          {QStringLiteral("Foto"), K::Text},
+          {baja(), K::Moment}},
          {QStringLiteral("NumCon"), QStringLiteral("Nombre")},
          {}},
         {nomina(),
@@ -88,7 +106,10 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Fecha"), K::Text},
           {QStringLiteral("HoraEntrada"), K::Text},
           {QStringLiteral("Momento"), K::Moment},
-          {QStringLiteral("Día"), K::Moment}},
+          {QStringLiteral("Día"), K::Moment},
+          // 1 for a registration entered by hand, with its reason; none for the clock's.
+          {QStringLiteral("Manual"), K::Number},
+          {QStringLiteral("Motivo"), K::Text}},
          {QStringLiteral("NumCon"), QStringLiteral("Día")},
          {QStringLiteral("NumCon"), QStringLiteral("Día")}},
         {registroSalidas(),
@@ -96,9 +117,25 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Fecha"), K::Text},
           {QStringLiteral("HoraSalida"), K::Text},
           {QStringLiteral("Momento"), K::Moment},
-          {QStringLiteral("Día"), K::Moment}},
+          {QStringLiteral("Día"), K::Moment},
+          // 1 for a registration entered by hand, with its reason; none for the clock's.
+          {QStringLiteral("Manual"), K::Number},
+          {QStringLiteral("Motivo"), K::Text}},
          {QStringLiteral("NumCon"), QStringLiteral("Día")},
          {QStringLiteral("NumCon"), QStringLiteral("Día")}},
+        {bitacora(),
+         {{QStringLiteral("Momento"), K::Moment},
+          {QStringLiteral("Día"), K::Moment},
+          {QStringLiteral("Usuario"), K::Text},
+          {QStringLiteral("Equipo"), K::Text},
+          {QStringLiteral("Programa"), K::Text},
+          {QStringLiteral("Acción"), K::Text},
+          {QStringLiteral("NumCon"), K::Text},
+          {QStringLiteral("Campo"), K::Text},
+          {QStringLiteral("Anterior"), K::Text},
+          {QStringLiteral("Nuevo"), K::Text}},
+         {QStringLiteral("Día"), QStringLiteral("NumCon")},
+         {}},
     };
     return all;
 }

@@ -24,7 +24,7 @@ struct TableDef
     const FieldDef *field(const QString &name) const;
 };
 
-// The five tables of the employee database.
+// The six tables of the employee database.
 class Schema
 {
 public:
@@ -32,7 +32,10 @@ public:
     // texts it showed, and the day, not the shown date, is unique per employee.
     // 3: the registrations' day has an index of its own, so that a period's rows
     // are read without reading the whole table.
-    static constexpr int version = 3;
+    // 4: an employee may be dismissed (Baja, the day it took effect), a registration
+    // may be marked as entered by hand with its reason, and every change made by the
+    // administration's programs leaves a row in tbBitacora, which is only appended to.
+    static constexpr int version = 4;
 
     static const QList<TableDef> &tables();
     static const TableDef *table(const QString &name);
@@ -42,4 +45,9 @@ public:
     static const QString &horasExtras();      // tbHorasExtras/Sanciones
     static const QString &registroEntradas(); // tbRegistroEntradas
     static const QString &registroSalidas();  // tbRegistroSalidas
+    static const QString &bitacora();         // tbBitacora, the audit log
+    // What tbDatos keeps for a dismissed employee: the day it took effect.
+    static const QString &baja();
+    // What refuses a change or a removal of an audit row.
+    static QString appendOnlyReason();
 };

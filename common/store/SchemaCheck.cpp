@@ -200,6 +200,30 @@ std::optional<QList<SchemaDifference>> SchemaCheck::differences(const QSqlDataba
             holdsMore(QStringLiteral("%1 %2 de la tabla %3, sobre %4")
                           .arg(indexWord(index), index.name, index.table, keysText(index.keys)));
     }
+    // The audit log's guard is relied on: without it a program's mistake could
+    // change what the log says happened.
+    QSet<QString> triggersKnown;
+    for (const TriggerShape &trigger : expected.triggers) {
+        if (!actual.table(trigger.table))
+            continue;
+        bool present = false;
+        for (const TriggerShape &a : actual.triggers)
+            present = present || (a.name == trigger.name && a.table == trigger.table);
+        triggersKnown.insert(trigger.table + QLatin1Char('\n') + trigger.name);
+        if (present)
+            continue;
+        SchemaDifference difference;
+        difference.text =
+            QStringLiteral("falta el disparador %1 de la tabla %2, que impide cambiar o borrar sus filas")
+                .arg(trigger.name, trigger.table);
+        if (!columnsWrong.contains(trigger.table))
+            difference.repair = trigger.createSql;
+        add(difference);
+    }
+    for (const TriggerShape &trigger : std::as_const(actual.triggers)) {
+        if (!triggersKnown.contains(trigger.table + QLatin1Char('\n') + trigger.name))
+            holdsMore(QStringLiteral("el disparador %1 de la tabla %2").arg(trigger.name, trigger.table));
+    }
     for (const QString &other : std::as_const(actual.others))
         holdsMore(other);
     return relied + extra;

@@ -18,6 +18,7 @@ struct TableShape
 {
     QString name;
     QList<ColumnShape> columns;
+    QString createSql = {}; // in the expected schema: how it is built
 };
 
 struct IndexShape
@@ -31,11 +32,20 @@ struct IndexShape
     QString createSql; // in the expected schema: how it is built
 };
 
+// A trigger of ours: the guard that keeps a table's rows from being changed or removed.
+struct TriggerShape
+{
+    QString table;
+    QString name;
+    QStringList createSql = {}; // in the expected schema: what builds it (and what it calls)
+};
+
 struct SchemaShape
 {
     QList<TableShape> tables;
     QList<IndexShape> indexes;
-    // Other objects the database holds, views and triggers, each named in words.
+    QList<TriggerShape> triggers;
+    // Other objects the database holds, views, each named in words.
     QStringList others;
     // What the backend found wrong beyond tables and indexes (its own collation, say).
     QList<SchemaDifference> problems;

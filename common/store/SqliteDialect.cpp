@@ -325,15 +325,12 @@ QStringList SqliteDialect::schemaStatements() const
 {
     const SchemaShape shape = expectedShape();
     QStringList statements;
-    for (const TableShape &table : shape.tables) {
-        QStringList columns;
-        for (const ColumnShape &column : table.columns)
-            columns << StoreSql::quoted(column.name) + QLatin1Char(' ') + column.type;
-        statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(StoreSql::quoted(table.name), columns.join(QStringLiteral(", ")));
-    }
+    for (const TableShape &table : shape.tables)
+        statements << table.createSql;
     for (const IndexShape &index : shape.indexes)
         statements << index.createSql;
+    for (const TriggerShape &trigger : shape.triggers)
+        statements << trigger.createSql;
     statements << QStringLiteral("PRAGMA user_version = %1").arg(Schema::version);
     return statements;
 }
@@ -347,6 +344,11 @@ SchemaShape SqliteDialect::expectedShape() const
         TableShape tableShape{table.name, {}};
         for (const FieldDef &field : table.fields)
             tableShape.columns << ColumnShape{field.name, columnType(field.kind)};
+        QStringList columns;
+        for (const ColumnShape &column : std::as_const(tableShape.columns))
+            columns << quoted(column.name) + QLatin1Char(' ') + column.type;
+        tableShape.createSql =
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
         shape.tables << tableShape;
         for (const QString &field : table.indexed) {
             const QString name = table.name + QLatin1Char('.') + field;
@@ -382,6 +384,18 @@ SchemaShape SqliteDialect::expectedShape() const
                 QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                     .arg(quoted(name), quoted(table.name), parts.join(QStringLiteral(", ")))};
         }
+    }
+    // The audit log is only appended to: a change or a removal fails, and so does
+    // the transaction it was part of.
+    const QString log = Schema::bitacora();
+    for (const auto &[suffix, event] :
+         {std::pair{".solo_agregar", "UPDATE"}, std::pair{".sin_borrar", "DELETE"}}) {
+        const QString name = log + QLatin1String(suffix);
+        shape.triggers << TriggerShape{
+            log,
+            name,
+            {QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
+                 .arg(quoted(name), QLatin1String(event), quoted(log), Schema::appendOnlyReason())}};
     }
     return shape;
 }
@@ -422,8 +436,7 @@ bool SqliteDialect::readShape(const QSqlDatabase &db, SchemaShape *shape, StoreE
         if (query.value(0).toString() == QLatin1String("view"))
             shape->others << QStringLiteral("la vista %1").arg(name);
         else
-            shape->others << QStringLiteral("el disparador %1 de la tabla %2")
-                                 .arg(name, query.value(2).toString());
+            shape->triggers << TriggerShape{query.value(2).toString(), name};
     }
 
     if (!query.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value "

@@ -2,9 +2,14 @@
 
 #include "DatabaseFileAccess.h"
 #include "Dialect.h"
+#include "FieldConversion.h"
 #include "Schema.h"
 #include "SchemaCheck.h"
 #include "StoreSql.h"
+#include "platform/Clock.h"
+#include "platform/SystemIdentity.h"
+
+#include <QCoreApplication>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -349,13 +354,23 @@ const TableDef *textFieldOrError(const QString &table, const QString &field, Sto
 } // namespace
 
 std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
-                                             const QString &text, StoreError *error)
+                                             const QString &text, StoreError *error,
+                                             const QString &hiddenWhenSet)
 {
     const TableDef *def = textFieldOrError(table, field, error);
     if (!def)
         return std::nullopt;
+    QString where = m_dialect->textEquals(StoreSql::quoted(field));
+    if (!hiddenWhenSet.isEmpty()) {
+        if (!def->field(hiddenWhenSet)) {
+            StoreSql::setError(
+                error, StoreSql::failure(table, QStringLiteral("el campo no existe"), hiddenWhenSet));
+            return std::nullopt;
+        }
+        where = QStringLiteral("%1 AND %2 IS NULL").arg(where, StoreSql::quoted(hiddenWhenSet));
+    }
     // A null field compares as unknown, so it equals no text, not even the empty one.
-    return selectOne(*def, m_dialect->textEquals(StoreSql::quoted(field)), {QVariant(text)}, error);
+    return selectOne(*def, where, {QVariant(text)}, error);
 }
 
 std::optional<StoredRecord> Store::findFirstWith(const QString &table, const QString &field,
@@ -469,7 +484,7 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(StoreSql::quoted(table), columns.join(QStringLiteral(", ")),
                            marks.join(QStringLiteral(", ")));
-            return execute(sql, bindings, table, err);
+            return execute(sql, bindings, table, err) && auditInsert(table, values, err);
         },
         error);
 }
@@ -494,10 +509,21 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
                 bindings << *it;
             }
             bindings << key;
+            // Read under the writers' lock, so that the old texts are the ones replaced.
+            const bool audited = table != Schema::bitacora() && table != Schema::registroEntradas()
+                && table != Schema::registroSalidas();
+            std::optional<StoredRecord> before;
+            if (audited) {
+                before = selectOne(*def, m_dialect->keyColumn() + QStringLiteral(" = ?"),
+                                   {QVariant(key)}, err);
+                if (!before)
+                    return false;
+            }
             return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                .arg(StoreSql::quoted(table), assignments.join(QStringLiteral(", ")),
                                     m_dialect->keyColumn()),
-                           bindings, table, err);
+                           bindings, table, err)
+                && (!audited || !before->isValid() || auditUpdate(*def, *before, values, err));
         },
         error);
 }
@@ -591,9 +617,14 @@ bool Store::runTransaction(const std::function<bool(StoreError *)> &body, bool l
             return false;
         }
     }
+    m_summaryCount = 0;
+    m_overtimeCount = 0;
     ++m_transactionDepth;
-    const bool ok = body(error);
+    bool ok = body(error);
+    ok = ok && auditAtCommit(error);
     --m_transactionDepth;
+    m_summaryCount = 0;
+    m_overtimeCount = 0;
     const bool stored = finish(ok, error);
     m_statements.clear();
     return stored;
@@ -643,4 +674,102 @@ QString Store::integrityCheck(StoreError *error)
         return QString();
     QSqlDatabase db = connection();
     return m_dialect->integrityCheck(db, error);
+}
+
+namespace {
+
+const QString passwordField = QStringLiteral("ConreseñaEntrada");
+
+QString auditText(FieldKind kind, const QVariant &stored)
+{
+    // The same under every regional format, as the log is read on other machines.
+    return FieldConversion::toText(kind, stored, QLocale::c());
+}
+
+} // namespace
+
+bool Store::appendAudit(const AuditEntry &entry, StoreError *error)
+{
+    const QDateTime now = Clock::now();
+    return insert(Schema::bitacora(),
+                  {{QStringLiteral("Momento"), FieldConversion::momentText(now)},
+                   {QStringLiteral("Día"), now.date().toString(Qt::ISODate)},
+                   {QStringLiteral("Usuario"), SystemIdentity::userName()},
+                   {QStringLiteral("Equipo"), SystemIdentity::hostName()},
+                   {QStringLiteral("Programa"), QCoreApplication::applicationName()},
+                   {QStringLiteral("Acción"), entry.action},
+                   {QStringLiteral("NumCon"), entry.numCon},
+                   {QStringLiteral("Campo"), entry.field},
+                   {QStringLiteral("Anterior"), entry.oldText},
+                   {QStringLiteral("Nuevo"), entry.newText}},
+                  error);
+}
+
+bool Store::auditInsert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error)
+{
+    if (table == Schema::bitacora())
+        return true;
+    if (m_auditAction && m_auditAction->summary) {
+        ++m_summaryCount;
+        return true;
+    }
+    const QString numCon = values.value(QStringLiteral("NumCon")).toString();
+    if (m_auditAction)
+        return appendAudit({m_auditAction->name, numCon, table}, error);
+    if (table == Schema::datos())
+        return appendAudit({QStringLiteral("alta de empleado"), numCon, QString(), QString(),
+                            values.value(QStringLiteral("Nombre")).toString()},
+                           error);
+    if (table == Schema::horasExtras())
+        ++m_overtimeCount;
+    // A new employee's payroll comes with his record, and a registration is the clock's own.
+    return true;
+}
+
+bool Store::auditUpdate(const TableDef &table, const StoredRecord &before,
+                        const QHash<QString, QVariant> &values, StoreError *error)
+{
+    if (m_auditAction && m_auditAction->summary) {
+        ++m_summaryCount;
+        return true;
+    }
+    const QString numCon = before.values.value(QStringLiteral("NumCon")).toString();
+    for (const FieldDef &field : table.fields) {
+        const auto it = values.constFind(field.name);
+        if (it == values.constEnd())
+            continue;
+        const QVariant &old = before.values.value(field.name);
+        const QString oldText = auditText(field.kind, old);
+        const QString newText = auditText(field.kind, *it);
+        if (oldText == newText && old.isNull() == it->isNull())
+            continue;
+        AuditEntry entry{m_auditAction ? m_auditAction->name : QStringLiteral("modificación"),
+                         numCon, field.name, oldText, newText};
+        if (table.name == Schema::datos() && field.name == passwordField) {
+            // Not even a hash of it leaves the record.
+            entry.action = QStringLiteral("cambio de contraseña");
+            entry.oldText.clear();
+            entry.newText.clear();
+        } else if (table.name == Schema::datos() && field.name == Schema::baja()) {
+            entry.action = it->isNull() ? QStringLiteral("reactivación") : QStringLiteral("baja");
+        }
+        if (!appendAudit(entry, error))
+            return false;
+    }
+    return true;
+}
+
+bool Store::auditAtCommit(StoreError *error)
+{
+    if (m_auditAction && m_auditAction->summary && m_summaryCount > 0
+        && !appendAudit({m_auditAction->name, QString(), QString(), m_auditAction->detail,
+                         QString::number(m_summaryCount)},
+                        error))
+        return false;
+    if (m_overtimeCount > 0
+        && !appendAudit({QStringLiteral("importación de horas extras"), QString(),
+                         Schema::horasExtras(), QString(), QString::number(m_overtimeCount)},
+                        error))
+        return false;
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AuditEntry.h"
 #include "StoreError.h"
 #include "StoredRecord.h"
 
@@ -50,8 +51,10 @@ public:
     std::optional<StoredRecord> first(const QString &table, StoreError *error);
     // The first record, in the table's order, whose field equals the text under
     // the suite's comparison; an invalid record when none does.
-    std::optional<StoredRecord> findFirst(const QString &table, const QString &field,
-                                          const QString &text, StoreError *error);
+    // With hiddenWhenSet, a record with a value in that field is passed over, as if
+    // it were not there.
+    std::optional<StoredRecord> findFirst(const QString &table, const QString &field, const QString &text,
+                                          StoreError *error, const QString &hiddenWhenSet = QString());
     // The same, of the records whose other field holds exactly the stored value: one
     // employee's registration of a day, by NumCon and Día, as the unique index finds it.
     std::optional<StoredRecord> findFirstWith(const QString &table, const QString &field,
@@ -63,6 +66,23 @@ public:
     // Values must already be in stored form.
     bool insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
     bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values, StoreError *error);
+
+    // Every insert and update of a table other than the registrations' leaves its
+    // rows in the audit log (tbBitacora) in the same transaction, so that either
+    // both are stored or neither: each changed field of an update with its old and
+    // new texts (a password's never), a new employee, a dismissal and a
+    // reactivation; inserts of overtime rows are counted and leave one row at the
+    // commit. The clock's registrations are records of their own and leave none.
+    // An entry of the caller's own, with the moment, user, host and program added.
+    bool appendAudit(const AuditEntry &entry, StoreError *error);
+    // What the writes are recorded as meanwhile (see AuditScope); nothing for their own.
+    struct AuditAction
+    {
+        QString name;
+        QString detail;
+        bool summary = false;
+    };
+    void setAuditAction(const std::optional<AuditAction> &action) { m_auditAction = action; }
 
     // Runs the body in one immediate transaction: all its writes are stored, or none.
     // Nested calls join the outer transaction. On a server a failed write ends the
@@ -122,8 +142,17 @@ private:
     std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,
                                              const QVariantList &bindings, StoreError *error);
 
+    bool auditInsert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
+    bool auditUpdate(const TableDef &table, const StoredRecord &before,
+                     const QHash<QString, QVariant> &values, StoreError *error);
+    bool auditAtCommit(StoreError *error);
+
     QString m_path;
     QString m_connectionName;
+    std::optional<AuditAction> m_auditAction;
+    // Written in the transaction under way and recorded as one row at its commit.
+    qint64 m_summaryCount = 0;
+    qint64 m_overtimeCount = 0;
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
     bool m_lost = false; // the last statement found the connection gone

@@ -8,6 +8,7 @@
 #include "frmNumeroControl.h"
 #include "mdiAdministrador.h"
 #include "platform/AdminPasswordSetting.h"
+#include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
 #include "security/Password.h"
 #include "store/RecordView.h"
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void lookupFieldHasTheFocusAtEveryOpening();
     void employeeWithoutPayrollShowsNoPayroll();
     void missingDatabaseKeepsTheLookupWindow();
+    void dismissalButtonAsksAndTogglesTheMark_data();
+    void dismissalButtonAsksAndTogglesTheMark();
 
 private:
     frmDatosPersonal *showRecord(const QString &number);
@@ -127,6 +130,7 @@ void tst_DatosPersonal::init()
 void tst_DatosPersonal::cleanup()
 {
     AdminWindows::discardAll();
+    Clock::reset();
     m_db.reset();
 }
 
@@ -596,6 +600,58 @@ void tst_DatosPersonal::missingDatabaseKeepsTheLookupWindow()
     QVERIFY(!AdminWindows::datosPersonal());
     QVERIFY(lookup->isVisible());
     m_db = std::make_unique<DatabaseFixture>(); // for cleanup
+}
+
+void tst_DatosPersonal::dismissalButtonAsksAndTogglesTheMark_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("confirmed") << QMessageBox::Yes << true;
+    QTest::newRow("declined") << QMessageBox::No << false;
+}
+
+// An edit typed before is stored with it; a declined confirmation changes nothing.
+void tst_DatosPersonal::dismissalButtonAsksAndTogglesTheMark()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, changed);
+    Clock::setFixed(QDateTime(QDate(2026, 12, 24), QTime(10, 0)));
+    frmDatosPersonal *record = showRecord(QStringLiteral("b002"));
+    QVERIFY(record);
+    auto *cmdBaja = record->findChild<QPushButton *>(QStringLiteral("cmdBaja"));
+    QVERIFY(cmdBaja);
+    QVERIFY(cmdBaja->isEnabled());
+    QCOMPARE(cmdBaja->text(), QStringLiteral("Dar de &baja"));
+    edit(record, QStringLiteral("Text1(1)"))->setText(QStringLiteral("Bodega"));
+    QTest::keyClick(edit(record, QStringLiteral("Text1(1)")), Qt::Key_A, Qt::NoModifier);
+
+    MessageBox::setNextAnswer(answer);
+    QTest::mouseClick(cmdBaja, Qt::LeftButton);
+    QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().icon, MessageBox::Icon::Question);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("¿Dar de baja al empleado «B002» (Beto Ruiz)?")),
+             qPrintable(shown.first().text));
+    QCOMPARE(datosField(QStringLiteral("B002"), QStringLiteral("Puesto")), QStringLiteral("Bodegaa"));
+    QCOMPARE(datosField(QStringLiteral("B002"), Schema::baja()),
+             changed ? QStringLiteral("2026-12-24") : QString());
+    QCOMPARE(datosField(QStringLiteral("A001"), Schema::baja()), QString());
+    QCOMPARE(cmdBaja->text(), changed ? QStringLiteral("Reacti&var") : QStringLiteral("Dar de &baja"));
+    if (!changed)
+        return;
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.at(1).text.contains(QStringLiteral("Se dio de baja")), qPrintable(shown.at(1).text));
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(cmdBaja, Qt::LeftButton);
+    shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("¿Reactivar al empleado «B002»")),
+             qPrintable(shown.first().text));
+    QCOMPARE(datosField(QStringLiteral("B002"), Schema::baja()), QString());
+    QCOMPARE(cmdBaja->text(), QStringLiteral("Dar de &baja"));
+    // The record's other fields stay as the window shows them.
+    QCOMPARE(edit(record, QStringLiteral("Text1(1)"))->text(), QStringLiteral("Bodegaa"));
 }
 
 TIKORA_TEST_MAIN(tst_DatosPersonal)

@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMount.h"
 #include "comm/SerialLine.h"
+#include "employees/EmployeeDismissal.h"
 #include "frmPortix.h"
 #include "mdiAdministrador.h"
 #include "platform/SuiteSettings.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank_data();
     void transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank();
     void secondNameReplacesTheFirst();
+    void dismissedEmployeeIsANameNobodyHas();
     void operatorEditIsSentAndKeptInTheRecord();
     void operatorEditOnAFullDiskIsSaidNotStored();
     void nulBytesArriveWithTheName();
@@ -249,6 +251,25 @@ void TestFrmPortixDesk::nameNobodyHasIsNotedUnderTheNumber()
     QTRY_COMPARE(label()->text(), QString());
     QCOMPARE(noteText(), QString());
     QCOMPARE(field()->text(), QStringLiteral("B-002"));
+}
+
+// Dismissed and reinstated while the desk is open, as the record window does it.
+void TestFrmPortixDesk::dismissedEmployeeIsANameNobodyHas()
+{
+    openDesk();
+    sendName("Ana Ruiz");
+    QTRY_COMPARE(field()->text(), QStringLiteral("B-002"));
+    QCOMPARE(EmployeeDismissal::dismiss(&m_db->store(), QStringLiteral("a-001"), QDate(2026, 12, 1)).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    sendName("Jos\xe9 P\xe9rez");
+    QTRY_COMPARE(label()->text(), QStringLiteral("José Pérez"));
+    QTest::qWait(100);
+    QCOMPARE(field()->text(), QStringLiteral("B-002"));
+
+    QCOMPARE(EmployeeDismissal::reinstate(&m_db->store(), QStringLiteral("A-001")).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    sendName("Jos\xe9 P\xe9rez");
+    QTRY_COMPARE(field()->text(), QStringLiteral("A-001"));
 }
 
 void TestFrmPortixDesk::transmitSendsTheNumberInOneWriteAndTheLabelGoesBlank_data()

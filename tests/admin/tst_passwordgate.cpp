@@ -1,4 +1,5 @@
 #include "AdminWindows.h"
+#include "DatabaseFixture.h"
 #include "TestEnvironment.h"
 #include "frmContrasena.h"
 #include "frmNumeroControl.h"
@@ -6,6 +7,8 @@
 #include "platform/AdminPasswordSetting.h"
 #include "platform/SuiteSettings.h"
 #include "security/Password.h"
+#include "store/Schema.h"
+#include "store/Store.h"
 #include "ui/MessageBox.h"
 
 #include <QAction>
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void wrongPasswordCountsOneFailure();
     void thirdPressLocksOut_data();
     void thirdPressLocksOut();
+    void eachLockOutIsNotedInTheLog();
     void unusableSettingCountsNoFailure_data();
     void unusableSettingCountsNoFailure();
     void machineWidePasswordAloneCounts_data();
@@ -268,6 +272,36 @@ void tst_PasswordGate::thirdPressLocksOut()
     QCOMPARE(shown[0].icon, MessageBox::Icon::Critical);
     QCOMPARE(TestEnvironment::endAtOnceCalls(), 1);
     QVERIFY(!AdminWindows::numeroControl());
+}
+
+// The count still starts afresh with each opening, as the program is specified;
+// the log is what shows that lock-outs repeat.
+void tst_PasswordGate::eachLockOutIsNotedInTheLog()
+{
+    DatabaseFixture db;
+    for (int round = 1; round <= 2; ++round) {
+        QPointer<frmContrasena> gate = openGate();
+        QVERIFY(gate);
+        for (const char *typed : {"uno", "dos", "tres"})
+            press(gate, QString::fromLatin1(typed));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.last().text, QStringLiteral("Ha bloqueado el sistema"));
+        QCOMPARE(TestEnvironment::endAtOnceCalls(), round);
+        AdminWindows::discardAll();
+    }
+    QStringList actions;
+    StoreError error;
+    QVERIFY(db.store().forEachRecord(
+        Schema::bitacora(),
+        [&](const StoredRecord &record) {
+            actions << record.values.value(QStringLiteral("Acción")).toString();
+            return true;
+        },
+        &error));
+    QCOMPARE(actions,
+             (QStringList{QStringLiteral("bloqueo de la contraseña del administrador"),
+                          QStringLiteral("bloqueo de la contraseña del administrador")}));
 }
 
 void tst_PasswordGate::unusableSettingCountsNoFailure_data()

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void unknownNumbersKeepEveryRegistration();
     void progressCountsDaysAndCancels_data();
     void progressCountsDaysAndCancels();
+    void dismissalEndsTheAbsences_data();
+    void dismissalEndsTheAbsences();
 };
 
 namespace {
@@ -404,6 +406,50 @@ void TestAttendanceEngine::progressCountsDaysAndCancels()
     QCOMPARE(report.has_value(), completed);
     if (completed)
         QCOMPARE(renderAll(report->rows), renderAll(AttendanceEngine::compute(request).rows));
+}
+
+void TestAttendanceEngine::dismissalEndsTheAbsences_data()
+{
+    QTest::addColumn<QDate>("dismissed");
+    QTest::addColumn<int>("absences");
+    QTest::addColumn<QStringList>("remarks");
+
+    // Monday to Friday of a week that is over; he came on Monday only.
+    const QString absent = QStringLiteral("Falta");
+    QTest::newRow("employed") << QDate() << 4 << QStringList{QString(), absent, absent, absent, absent};
+    // The day of the dismissal is still his: its absence counts, the days after do not.
+    QTest::newRow("dismissed on Wednesday")
+        << QDate(2026, 12, 23) << 2 << QStringList{QString(), absent, absent, QString(), QString()};
+    QTest::newRow("dismissed on Monday")
+        << QDate(2026, 12, 21) << 0
+        << QStringList{QString(), QString(), QString(), QString(), QString()};
+    QTest::newRow("dismissed after the period")
+        << QDate(2027, 1, 4) << 4 << QStringList{QString(), absent, absent, absent, absent};
+}
+
+void TestAttendanceEngine::dismissalEndsTheAbsences()
+{
+    QFETCH(QDate, dismissed);
+    QFETCH(int, absences);
+    QFETCH(QStringList, remarks);
+
+    AttendanceRequest request;
+    request.employees = {employee(dayShift)};
+    request.employees[0].dismissed = dismissed;
+    request.registrations = {in("2026-12-21T08:00"), out("2026-12-21T16:00")};
+    request.from = QDate(2026, 12, 21);
+    request.to = QDate(2026, 12, 25);
+    request.today = QDate(2027, 1, 10);
+    request.timeZone = madrid;
+    const AttendanceReport report = AttendanceEngine::compute(request);
+    // Every day of the period keeps its row, worked or not.
+    QCOMPARE(report.rows.size(), 5);
+    QStringList shown;
+    for (const AttendanceRow &row : report.rows)
+        shown << row.remarks.join(QLatin1String(", "));
+    QCOMPARE(shown, remarks);
+    QCOMPARE(report.totals.at(0).absences, absences);
+    QCOMPARE(report.totals.at(0).daysWorked, 1);
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestAttendanceEngine)

@@ -76,7 +76,8 @@ void TestAttendanceSource::init()
                     {QStringLiteral("HoraSalida"), QTime(16, 30)},
                     {QStringLiteral("De(día)"), QStringLiteral("Sábado")},
                     {QStringLiteral("A(día)"), QStringLiteral("miercoles")}});
-    db.addEmployee(QStringLiteral("B2"), QStringLiteral("Luis Ortiz"), QString());
+    db.addEmployee(QStringLiteral("B2"), QStringLiteral("Luis Ortiz"), QString(),
+                   {{Schema::baja(), QStringLiteral("2025-03-04")}});
     const QDate monday(2025, 3, 3);
     addRegistration(db, true, QStringLiteral("A1"), monday.addDays(-1), QTime(8, 0)); // the day before
     addRegistration(db, true, QStringLiteral("A1"), monday, QTime(8, 0));
@@ -112,11 +113,14 @@ void TestAttendanceSource::employeesAsStored()
     QCOMPARE(ana.endTime, QStringLiteral("16:30:00"));
     QCOMPARE(ana.firstDay, QStringLiteral("Sábado"));
     QCOMPARE(ana.lastDay, QStringLiteral("miercoles"));
+    QVERIFY(!ana.dismissed.isValid());
     // A schedule never filled in reads as empty texts, for the engine to call it not valid.
     const AttendanceEmployee &luis = request.employees.at(1);
     QCOMPARE(luis.controlNumber, QStringLiteral("B2"));
     QVERIFY(luis.startTime.isEmpty());
     QVERIFY(luis.firstDay.isEmpty());
+    // A dismissed employee is read all the same, with the day the report stops expecting him.
+    QCOMPARE(luis.dismissed, QDate(2025, 3, 4));
 }
 
 void TestAttendanceSource::registrationsOfThePeriod_data()

@@ -2,6 +2,7 @@
 #include "DatabaseFixture.h"
 #include "TestFolders.h"
 
+#include "employees/EmployeeDismissal.h"
 #include "employees/NameLookup.h"
 #include "store/RecordView.h"
 #include "store/Store.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void finds_data();
     void finds();
     void nameNobodyHasKeepsTheEmployeeFoundBefore();
+    void dismissedEmployeeIsPassedOver();
     void lookupThatCannotRunSaysWhy();
 
 private:
@@ -90,6 +92,27 @@ void TestNameLookup::nameNobodyHasKeepsTheEmployeeFoundBefore()
     QCOMPARE(m_lookup->number(), QStringLiteral("A-001"));
     QVERIFY(m_lookup->find(QStringLiteral("Ana Ruiz")));
     QCOMPARE(m_lookup->number(), QStringLiteral("B-002"));
+}
+
+// A dismissed employee's name is nobody's, unless an active one has it too.
+void TestNameLookup::dismissedEmployeeIsPassedOver()
+{
+    QCOMPARE(EmployeeDismissal::dismiss(&m_db->store(), QStringLiteral("B-002"), QDate(2026, 12, 1)).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    QCOMPARE(EmployeeDismissal::dismiss(&m_db->store(), QStringLiteral("A-001"), QDate(2026, 12, 1)).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    QVERIFY(m_lookup->find(QStringLiteral("José Pérez")));
+    QVERIFY(!m_lookup->found());
+    QCOMPARE(m_lookup->number(), QStringLiteral("P-000"));
+    QVERIFY(m_lookup->find(QStringLiteral("ana ruiz")));
+    QVERIFY(m_lookup->found());
+    QCOMPARE(m_lookup->number(), QStringLiteral("E-005"));
+
+    QCOMPARE(EmployeeDismissal::reinstate(&m_db->store(), QStringLiteral("a-001")).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    QVERIFY(m_lookup->find(QStringLiteral("José Pérez")));
+    QVERIFY(m_lookup->found());
+    QCOMPARE(m_lookup->number(), QStringLiteral("A-001"));
 }
 
 void TestNameLookup::lookupThatCannotRunSaysWhy()

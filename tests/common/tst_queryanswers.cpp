@@ -6,6 +6,7 @@
 #include "TestFolders.h"
 
 #include "comm/QueryService.h"
+#include "employees/EmployeeDismissal.h"
 #include "platform/SuiteSettings.h"
 #include "store/Store.h"
 #include "text/Windows1252.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
 
     void answers_data();
     void answers();
+    void dismissedEmployeeIsAnsweredAsUnknown();
     void oneClientAtATime();
     void idleClientIsClosed();
     void clientThatLeavesAnswersUnreadIsClosed();
@@ -138,6 +140,36 @@ void TestQueryService::answers()
     QCOMPARE(log.lines(),
              (QStringList{waiting, accepted, QStringLiteral("Numero de control:") + request,
                           QStringLiteral("Nombre del empleado:") + answer}));
+}
+
+// Dismissed and reinstated while the server listens, with one client connected all along.
+void TestQueryService::dismissedEmployeeIsAnsweredAsUnknown()
+{
+    QueryService service(&m_db->store(), 0);
+    service.start();
+    auto peer = connectPeer(service);
+    QVERIFY(peer);
+    const auto ask = [&peer](const QString &request) {
+        peer->write(Windows1252::fromText(request));
+        QByteArray got;
+        waitUntil([&] {
+            got += peer->readAll();
+            return !got.isEmpty();
+        });
+        // The answer is one write; whatever more was coming has arrived meanwhile.
+        QTest::qWait(60);
+        got += peer->readAll();
+        return Windows1252::toText(got);
+    };
+    QCOMPARE(ask(QStringLiteral("ñu01")), QStringLiteral("Ñandú Éxito"));
+    QCOMPARE(EmployeeDismissal::dismiss(&m_db->store(), QStringLiteral("ÑU01"), QDate(2026, 12, 1)).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    QTest::qWait(60);
+    QCOMPARE(ask(QStringLiteral("ñu01")), QueryService::notFoundAnswer());
+    QCOMPARE(EmployeeDismissal::reinstate(&m_db->store(), QStringLiteral("ñu01")).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    QTest::qWait(60);
+    QCOMPARE(ask(QStringLiteral("ñu01")), QStringLiteral("Ñandú Éxito"));
 }
 
 void TestQueryService::oneClientAtATime()

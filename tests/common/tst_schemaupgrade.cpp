@@ -2,6 +2,7 @@
 #include "EffectiveUser.h"
 #include "SchemaVersion1.h"
 #include "SchemaVersion2.h"
+#include "SchemaVersion3.h"
 #include "SharedDatabaseFolder.h"
 #include "TestBackend.h"
 #include "TestFolders.h"
@@ -65,7 +66,14 @@ const QStringList version2Records = version1Records
 
 QStringList schemaStatementsOf(int version, bool postgres)
 {
-    return version == 1 ? schemaVersion1Statements(postgres) : schemaVersion2Statements(postgres);
+    switch (version) {
+    case 1:
+        return schemaVersion1Statements(postgres);
+    case 2:
+        return schemaVersion2Statements(postgres);
+    default:
+        return schemaVersion3Statements(postgres);
+    }
 }
 
 } // namespace
@@ -234,7 +242,7 @@ void TestSchemaUpgrade::upgradeKeepsEveryRecord_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<bool>("forCheck");
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         QTest::addRow("version %d, opened by a program", version) << version << false;
         QTest::addRow("version %d, opened by tikora-db check", version) << version << true;
     }
@@ -247,6 +255,7 @@ void TestSchemaUpgrade::upgradeKeepsEveryRecord()
     makeOlder(version);
     const TableDump before = dump(version);
     QCOMPARE(before.value(Schema::registroEntradas()).size(), version == 1 ? 3 : 5);
+    QVERIFY(!before.contains(Schema::bitacora()));
     raw().close();
 
     StoreError error;
@@ -267,6 +276,21 @@ void TestSchemaUpgrade::upgradeKeepsEveryRecord()
     QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
     for (const QString &table : {Schema::registroEntradas(), Schema::registroSalidas()})
         QVERIFY2(indexes(table).contains(table + QStringLiteral(".Día")), qPrintable(table));
+    // Every employee is active and every registration the clock's; the audit log
+    // starts empty and takes new rows only.
+    QVERIFY(columns(Schema::datos()).contains(Schema::baja()));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM \"tbDatos\" WHERE \"Baja\" IS NOT NULL")),
+             QStringLiteral("0"));
+    for (const QString &table : {Schema::registroEntradas(), Schema::registroSalidas()})
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"Manual\" IS NOT NULL OR \"Motivo\" IS NOT NULL")
+                            .arg(table)),
+                 QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM \"tbBitacora\"")), QStringLiteral("0"));
+    QCOMPARE(exec(QStringLiteral("INSERT INTO \"tbBitacora\" (\"Acción\", \"NumCon\") VALUES ('prueba', 'E001')")),
+             QString());
+    QVERIFY(!exec(QStringLiteral("UPDATE \"tbBitacora\" SET \"NumCon\" = 'E002'")).isEmpty());
+    QVERIFY(!exec(QStringLiteral("DELETE FROM \"tbBitacora\"")).isEmpty());
+    QCOMPARE(scalar(QStringLiteral("SELECT \"NumCon\" FROM \"tbBitacora\"")), QStringLiteral("E001"));
     // The moments of records from before are unknown: their shown texts are all there is.
     if (version == 1) {
         for (const QString &table : {Schema::registroEntradas(), Schema::registroSalidas()}) {
@@ -312,7 +336,7 @@ void TestSchemaUpgrade::upgradeKeepsEveryRecord()
              qPrintable(error.message()));
     QStringList expected{QStringLiteral("23/12/26"), QStringLiteral("24 Dec 2026"),
                          QStringLiteral("24/12/26")};
-    if (version == 2)
+    if (version >= 2)
         expected << QStringLiteral("28/12/26") << QStringLiteral("28 Dec 2026");
     expected << QStringLiteral("24/12/26");
     QCOMPARE(read, expected);
@@ -336,6 +360,9 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas_data()
     QTest::newRow("version 2") << 2
                                << QStringLiteral("CREATE INDEX \"tbRegistroSalidas.Día\" ON \"tbRegistroSalidas\" "
                                                  "(\"HoraSalida\")");
+    // ...or, after both registration tables got their new columns, a table of
+    // its own under the audit log's name.
+    QTest::newRow("version 3") << 3 << QStringLiteral("CREATE TABLE \"tbBitacora\" (\"Nota\" text)");
 }
 
 // Every step of the upgrade or none: here something that someone added by hand
@@ -365,6 +392,7 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas()
     QCOMPARE(dump(version), before);
     // The older version's rule still stands: the shown date with the number in
     // version 1, the day with it in version 2.
+    QCOMPARE(columns(Schema::datos()).contains(Schema::baja()), false);
     const QString again = version == 1
         ? QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\") VALUES ('E001', '23/12/26')")
         : QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\", \"Día\") VALUES ('e001', "

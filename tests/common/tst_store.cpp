@@ -25,7 +25,7 @@ class TestStore : public QObject
 
 private Q_SLOTS:
     void cleanup();
-    void createMakesTheFiveTables();
+    void createMakesTheSixTables();
     void createRefusesAnExistingFile();
     void openRefuses_data();
     void openRefuses();
@@ -57,7 +57,7 @@ void TestStore::cleanup()
     DatabaseFixture::removeFiles();
 }
 
-void TestStore::createMakesTheFiveTables()
+void TestStore::createMakesTheSixTables()
 {
     DatabaseFixture db;
     QSqlQuery query(db.store().connection());
@@ -73,9 +73,9 @@ void TestStore::createMakesTheFiveTables()
     while (query.next())
         names << query.value(0).toString();
     QCOMPARE(names,
-             (QStringList{QStringLiteral("tbDatos"), QStringLiteral("tbHorasExtras/Sanciones"),
-                          QStringLiteral("tbNomina"), QStringLiteral("tbRegistroEntradas"),
-                          QStringLiteral("tbRegistroSalidas")}));
+             (QStringList{QStringLiteral("tbBitacora"), QStringLiteral("tbDatos"),
+                          QStringLiteral("tbHorasExtras/Sanciones"), QStringLiteral("tbNomina"),
+                          QStringLiteral("tbRegistroEntradas"), QStringLiteral("tbRegistroSalidas")}));
     StoreError error;
     QCOMPARE(db.store().schemaVersion(&error), Schema::version);
     QCOMPARE(db.store().integrityCheck(&error), QStringLiteral("ok"));

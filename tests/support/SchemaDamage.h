@@ -50,7 +50,9 @@ inline QList<SchemaDamage> schemaDamages()
         } else {
             // Built again over the shown date, which a period cannot be read by.
             QString other = index.createSql;
-            other.replace(quoted(QStringLiteral("Día")), quoted(QStringLiteral("Fecha")));
+            other.replace(quoted(QStringLiteral("Día")),
+                          quoted(index.table == Schema::bitacora() ? QStringLiteral("Momento")
+                                                                   : QStringLiteral("Fecha")));
             if (other != index.createSql)
                 damages << SchemaDamage{
                     index.name + QStringLiteral(" over another column"), {drop, other}, index.name, true};
@@ -61,6 +63,17 @@ inline QList<SchemaDamage> schemaDamages()
             damages << SchemaDamage{
                 index.name + QStringLiteral(" no longer unique"), {drop, loose}, index.name, true};
         }
+    }
+    // Without its guard the audit log could be changed after the fact.
+    for (const TriggerShape &trigger : shape.triggers) {
+        damages << SchemaDamage{
+            trigger.name + QStringLiteral(" dropped"),
+            {QStringLiteral("DROP TRIGGER %1%2")
+                 .arg(quoted(trigger.name),
+                      TestBackend::isPostgres() ? QStringLiteral(" ON ") + quoted(trigger.table)
+                                                : QString())},
+            QStringLiteral("falta el disparador %1").arg(trigger.name),
+            true};
     }
     damages << SchemaDamage{QStringLiteral("a column missing"),
                             {QStringLiteral("ALTER TABLE \"tbNomina\" DROP COLUMN \"Impuestos\"")},

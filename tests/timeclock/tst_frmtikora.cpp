@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
+#include "employees/EmployeeDismissal.h"
 #include "platform/Clock.h"
 #include "security/Password.h"
 #include "store/Schema.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void emptyStoredPasswordNeverSignsIn();
     void failedAttemptByAnotherLeavesTheSignedInEmployee();
     void lookupSeesChangesMadeAfterTheWindowOpened();
+    void dismissedEmployeeIsToldOnlyAfterThePassword();
     void salirClosesOnlyTheSignInWindow();
     void clockShowsTheTime();
 
@@ -346,6 +348,36 @@ void TestFrmTikora::lookupSeesChangesMadeAfterTheWindowOpened()
     typeAndEnter(window, QStringLiteral("AB12"), QStringLiteral("Nueva99"));
     QVERIFY(MessageBox::takeShown().isEmpty());
     QCOMPARE(VariabalesCompartidas::strNumControl, QStringLiteral("AB12"));
+}
+
+// Dismissed while the window is open, as the administrator's program would; the
+// message comes only with the right password, and the reinstated employee signs in.
+void TestFrmTikora::dismissedEmployeeIsToldOnlyAfterThePassword()
+{
+    frmTikora *window = open();
+    QCOMPARE(EmployeeDismissal::dismiss(&m_db->store(), QStringLiteral("ñú7"), QDate(2026, 3, 8)).outcome,
+             EmployeeDismissal::Outcome::Changed);
+
+    typeAndEnter(window, QStringLiteral("ÑÚ7"), QStringLiteral("mal"));
+    QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Contraseña incorrecta"));
+
+    typeAndEnter(window, QStringLiteral("ÑÚ7"), QStringLiteral("ñandú"));
+    shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().title, QStringLiteral("Alerta"));
+    QCOMPARE(shown.first().text, QStringLiteral("Empleado dado de baja"));
+    QVERIFY(VariabalesCompartidas::strNumControl.isEmpty());
+    QVERIFY(!m_main->employeeWindow());
+    QCOMPARE(m_main->signInWindow(), window);
+    QVERIFY(edit(window, QStringLiteral("txtControl"))->text().isEmpty());
+
+    QCOMPARE(EmployeeDismissal::reinstate(&m_db->store(), QStringLiteral("ÑÚ7")).outcome,
+             EmployeeDismissal::Outcome::Changed);
+    typeAndEnter(window, QStringLiteral("ÑÚ7"), QStringLiteral("ñandú"));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(VariabalesCompartidas::strNumControl, QStringLiteral("ÑÚ7"));
 }
 
 void TestFrmTikora::salirClosesOnlyTheSignInWindow()

@@ -6,6 +6,7 @@
 #include "TestBackend.h"
 #include "TestFolders.h"
 #include "platform/SuiteSettings.h"
+#include "store/DatabaseUrl.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -33,11 +34,34 @@ QStringList contentsOf(const QString &location)
                     const QVariant value = record.values.value(field.name);
                     values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
                 }
-                rows << table.name + QLatin1Char(':') + values.join(QLatin1Char('|'));
+                // A copy's own row in the log is the target's, not a copied one.
+                if (table.name != Schema::bitacora()
+                    || record.values.value(QStringLiteral("Acción")).toString() != QLatin1String("copia"))
+                    rows << table.name + QLatin1Char(':') + values.join(QLatin1Char('|'));
                 return true;
             },
             &error);
     }
+    return rows;
+}
+
+// The rows that copies into the database left in its log: where from, and how many records.
+QStringList copiesOf(const QString &location)
+{
+    StoreError error;
+    auto store = Store::open(location, &error);
+    if (!store)
+        return {QStringLiteral("cannot open: ") + error.message()};
+    QStringList rows;
+    store->forEachRecord(
+        Schema::bitacora(),
+        [&](const StoredRecord &record) {
+            if (record.values.value(QStringLiteral("Acción")).toString() == QLatin1String("copia"))
+                rows << record.values.value(QStringLiteral("Anterior")).toString()
+                        + QLatin1Char('|') + record.values.value(QStringLiteral("Nuevo")).toString();
+            return true;
+        },
+        &error);
     return rows;
 }
 
@@ -145,7 +169,8 @@ void TestCopyTool::copiesEverythingInOrder()
     if (TestBackend::isPostgres())
         SuiteSettings::open()->setValue(QStringLiteral("database/url"), TestBackend::url());
     const QStringList expected = contentsOf(origen);
-    QCOMPARE(expected.size(), 8);
+    // Eight records, and the four rows their writes left in the log.
+    QCOMPARE(expected.size(), 12);
     QVERIFY2(expected.join(QLatin1Char('\n')).contains(QLatin1String("2026-12-22T08:01:02-06:00")),
              qPrintable(expected.join(QLatin1Char('\n'))));
 
@@ -155,6 +180,8 @@ void TestCopyTool::copiesEverythingInOrder()
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains(QStringLiteral("tbDatos: 3 registros")), qPrintable(run.out));
         QCOMPARE(contentsOf(destino), expected);
+        QCOMPARE(copiesOf(destino), QStringList{origen + QStringLiteral("|8")});
+        QCOMPARE(copiesOf(origen), QStringList());
         return;
     }
     TestBackend::clearDatabase();
@@ -166,6 +193,10 @@ void TestCopyTool::copiesEverythingInOrder()
     run = runTool({QStringLiteral("copy"), TestBackend::url(), vuelta});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(contentsOf(vuelta), expected);
+    // The server's own row came along, and the file has its own besides.
+    QCOMPARE(copiesOf(vuelta),
+             (QStringList{origen + QStringLiteral("|8"),
+                          DatabaseUrl::forDisplay(TestBackend::url()) + QStringLiteral("|8")}));
     // The copy keeps the finds' order: the first A001 in the table is still the first found.
     StoreError error;
     auto server = Store::open(TestBackend::url(), &error);
@@ -190,7 +221,8 @@ void TestCopyTool::refusesATargetThatHasRecords()
     }
     const ToolRun run = runTool({QStringLiteral("copy"), origen, target.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("no está vacía (1 en tbDatos)")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no está vacía (1 en tbDatos, 1 en tbBitacora)")),
+             qPrintable(run.err));
     QCOMPARE(target.count(Schema::datos()), qint64(1));
 }
 

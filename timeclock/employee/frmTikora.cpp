@@ -2,6 +2,7 @@
 #include "ui_frmTikora.h"
 
 #include "FormFonts.h"
+#include "employees/EmployeeDismissal.h"
 #include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "security/Password.h"
@@ -150,6 +151,13 @@ void frmTikora::enter()
     if (!VerifyPassword(m_ui->txtContrasena->text(), m_datUsuario->Fields(fieldPassword))) {
         MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!"),
                          QStringLiteral("Contraseña incorrecta"));
+        startOver();
+        return;
+    }
+    // Only now, so that the message tells nothing to whoever does not know the password.
+    if (EmployeeDismissal::dismissedOn(m_datUsuario->Fields(Schema::baja())).isValid()) {
+        MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Alerta"),
+                         QStringLiteral("Empleado dado de baja"));
         startOver();
         return;
     }
