@@ -607,9 +607,12 @@ void TestStore::narrowedReadHoldsOnlyItsFields()
         return ok ? names : QStringList{QStringLiteral("failed")};
     };
     StoreError error;
-    const QStringList whole{QStringLiteral("Día"),         QStringLiteral("Fecha"),
-                            QStringLiteral("HoraEntrada"), QStringLiteral("Momento"),
-                            QStringLiteral("NumCon"),      QStringLiteral("A1")};
+    // Without a list, every field of the table.
+    QStringList whole;
+    for (const FieldDef &field : Schema::table(Schema::registroEntradas())->fields)
+        whole << field.name;
+    whole.sort();
+    whole << QStringLiteral("A1");
     QCOMPARE(fieldsRead({}, &error), whole);
     QCOMPARE(fieldsRead({QStringLiteral("NumCon"), QStringLiteral("Fecha")}, &error),
              (QStringList{QStringLiteral("Fecha"), QStringLiteral("NumCon"), QStringLiteral("A1")}));

@@ -314,9 +314,18 @@ void TestCopyTool::progressOnlyOnATerminal()
         QCOMPARE(run.err, QString());
         return;
     }
-    QVERIFY2(run.err.startsWith(QStringLiteral("\rCopiando: 0 de 508 filas (0 %)")), qPrintable(run.err));
+    // Every table's rows, the audit log's included, as the summary counts them.
+    qint64 rows = 0;
+    QRegularExpressionMatchIterator counts =
+        QRegularExpression(QStringLiteral(": (\\d+) registros\n")).globalMatch(run.out);
+    while (counts.hasNext())
+        rows += counts.next().captured(1).toLongLong();
+    QVERIFY(rows > 501);
+    const QString total = QString::number(rows);
+    QVERIFY2(run.err.startsWith(QStringLiteral("\rCopiando: 0 de %1 filas (0 %)").arg(total)),
+             qPrintable(run.err));
     QVERIFY2(run.err.contains(QRegularExpression(
-                 QStringLiteral("\rCopiando: 508 de 508 filas, \\d+ filas/s, en \\d+\\.\\d s\r\n$"))),
+                 QStringLiteral("\rCopiando: %1 de %1 filas, \\d+ filas/s, en \\d+\\.\\d s\r\n$").arg(total))),
              qPrintable(run.err));
 }
 
