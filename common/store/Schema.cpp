@@ -39,6 +39,12 @@ const QString &Schema::registroSalidas()
     return name;
 }
 
+const QString &Schema::identifier()
+{
+    static const QString name = QStringLiteral("Identificador");
+    return name;
+}
+
 const QList<TableDef> &Schema::tables()
 {
     using K = FieldKind;
@@ -60,6 +66,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("ConreseñaEntrada"), K::Text},
           {QStringLiteral("Foto"), K::Text}},
          {QStringLiteral("NumCon"), QStringLiteral("Nombre")},
+         {},
          {}},
         {nomina(),
          {{QStringLiteral("NumCon"), K::Text},
@@ -74,6 +81,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Vales"), K::Amount},
           {QStringLiteral("Impuestos"), K::Amount}},
          {QStringLiteral("NumCon")},
+         {},
          {}},
         {horasExtras(),
          {{QStringLiteral("NumCon"), K::Text},
@@ -82,23 +90,28 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("CostoHora"), K::Amount},
           {QStringLiteral("TotalPagar"), K::Amount}},
          {QStringLiteral("NumCon")},
+         {},
          {}},
         {registroEntradas(),
          {{QStringLiteral("NumCon"), K::Text},
           {QStringLiteral("Fecha"), K::Text},
           {QStringLiteral("HoraEntrada"), K::Text},
           {QStringLiteral("Momento"), K::Moment},
-          {QStringLiteral("Día"), K::Moment}},
+          {QStringLiteral("Día"), K::Moment},
+          {identifier(), K::Identifier}},
          {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")}},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")},
+         {identifier()}},
         {registroSalidas(),
          {{QStringLiteral("NumCon"), K::Text},
           {QStringLiteral("Fecha"), K::Text},
           {QStringLiteral("HoraSalida"), K::Text},
           {QStringLiteral("Momento"), K::Moment},
-          {QStringLiteral("Día"), K::Moment}},
+          {QStringLiteral("Día"), K::Moment},
+          {identifier(), K::Identifier}},
          {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")}},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")},
+         {identifier()}},
     };
     return all;
 }

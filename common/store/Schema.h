@@ -20,6 +20,9 @@ struct TableDef
     QStringList indexed;
     // Fields whose values, taken together, appear at most once (same comparison).
     QStringList uniqueTogether;
+    // Fields each unique on its own, compared exactly; a record without a value
+    // never collides.
+    QStringList uniqueAlone;
 
     const FieldDef *field(const QString &name) const;
 };
@@ -32,7 +35,11 @@ public:
     // texts it showed, and the day, not the shown date, is unique per employee.
     // 3: the registrations' day has an index of its own, so that a period's rows
     // are read without reading the whole table.
-    static constexpr int version = 3;
+    // 4: each registration carries the identifier the time clock made for it, unique
+    // on its own, so that a registration sent again after a lost answer is known.
+    static constexpr int version = 4;
+    // The registrations' identifier field.
+    static const QString &identifier(); // Identificador
 
     static const QList<TableDef> &tables();
     static const TableDef *table(const QString &name);

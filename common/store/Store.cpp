@@ -447,6 +447,43 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
         error);
 }
 
+bool Store::insertOnce(const QString &table, const QString &identifierField,
+                       const QHash<QString, QVariant> &values, bool *alreadyStored, StoreError *error)
+{
+    *alreadyStored = false;
+    const TableDef *def = tableOrError(table, error);
+    if (!def)
+        return false;
+    const FieldDef *field = def->field(identifierField);
+    const QVariant identifier = values.value(identifierField);
+    if (!field || field->kind != FieldKind::Identifier || identifier.toString().isEmpty()) {
+        StoreSql::setError(
+            error, StoreSql::failure(table, QStringLiteral("falta el identificador"), identifierField));
+        return false;
+    }
+    // Looked for under the writers' lock, so that no other writer stores the same
+    // identifier between the look and the insert; the unique index stays the rule.
+    return transaction(
+        [&](StoreError *err) {
+            QSqlQuery query(connection());
+            query.setForwardOnly(true);
+            if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                   .arg(StoreSql::quoted(table), StoreSql::quoted(identifierField))))
+                return failed(query, table, err);
+            query.addBindValue(identifier);
+            if (!query.exec())
+                return failed(query, table, err);
+            const bool found = query.next();
+            query.finish();
+            if (found) {
+                *alreadyStored = true;
+                return true;
+            }
+            return insert(table, values, err);
+        },
+        error);
+}
+
 bool Store::update(const QString &table, qint64 key, const QHash<QString, QVariant> &values,
                    StoreError *error)
 {

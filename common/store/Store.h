@@ -57,6 +57,12 @@ public:
 
     // Values must already be in stored form.
     bool insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
+    // Inserts a record that carries its own identifier, unless a record with that
+    // identifier is already stored: then nothing is written and alreadyStored is
+    // set, and it counts as done. So a record sent again after its answer was lost
+    // is stored once. Other unique rules refuse as insert() does.
+    bool insertOnce(const QString &table, const QString &identifierField,
+                    const QHash<QString, QVariant> &values, bool *alreadyStored, StoreError *error);
     bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values, StoreError *error);
 
     // Runs the body in one immediate transaction: all its writes are stored, or none.

@@ -1,7 +1,7 @@
 #include "DatabaseFixture.h"
 #include "EffectiveUser.h"
 #include "SchemaVersion1.h"
-#include "SchemaVersion2.h"
+#include "SchemaVersion3.h"
 #include "SharedDatabaseFolder.h"
 #include "TestBackend.h"
 #include "TestFolders.h"
@@ -65,7 +65,14 @@ const QStringList version2Records = version1Records
 
 QStringList schemaStatementsOf(int version, bool postgres)
 {
-    return version == 1 ? schemaVersion1Statements(postgres) : schemaVersion2Statements(postgres);
+    switch (version) {
+    case 1:
+        return schemaVersion1Statements(postgres);
+    case 2:
+        return schemaVersion2Statements(postgres);
+    default:
+        return schemaVersion3Statements(postgres);
+    }
 }
 
 } // namespace
@@ -85,6 +92,7 @@ private Q_SLOTS:
     void upgradeKeepsEveryRecord();
     void failedUpgradeLeavesTheDatabaseAsItWas_data();
     void failedUpgradeLeavesTheDatabaseAsItWas();
+    void registrationsGetAnIdentifierUniqueOnItsOwn();
     void readOnlyFileWaitsForOneThatMayWrite();
     void newerDatabaseStaysRefused();
 
@@ -234,7 +242,7 @@ void TestSchemaUpgrade::upgradeKeepsEveryRecord_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<bool>("forCheck");
-    for (const int version : {1, 2}) {
+    for (const int version : {1, 2, 3}) {
         QTest::addRow("version %d, opened by a program", version) << version << false;
         QTest::addRow("version %d, opened by tikora-db check", version) << version << true;
     }
@@ -312,7 +320,7 @@ void TestSchemaUpgrade::upgradeKeepsEveryRecord()
              qPrintable(error.message()));
     QStringList expected{QStringLiteral("23/12/26"), QStringLiteral("24 Dec 2026"),
                          QStringLiteral("24/12/26")};
-    if (version == 2)
+    if (version >= 2)
         expected << QStringLiteral("28/12/26") << QStringLiteral("28 Dec 2026");
     expected << QStringLiteral("24/12/26");
     QCOMPARE(read, expected);
@@ -336,6 +344,10 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas_data()
     QTest::newRow("version 2") << 2
                                << QStringLiteral("CREATE INDEX \"tbRegistroSalidas.Día\" ON \"tbRegistroSalidas\" "
                                                  "(\"HoraSalida\")");
+    // ...or one under the name of the identifier's unique index.
+    QTest::newRow("version 3") << 3
+                               << QStringLiteral("CREATE INDEX \"tbRegistroSalidas.Identificador\" ON "
+                                                 "\"tbRegistroSalidas\" (\"HoraSalida\")");
 }
 
 // Every step of the upgrade or none: here something that someone added by hand
@@ -370,6 +382,45 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas()
         : QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\", \"Día\") VALUES ('e001', "
                          "'29/12/26', '2026-12-28')");
     QVERIFY(!exec(again).isEmpty());
+}
+
+// From version 3 the registrations get the time clock's identifier: the rows from
+// before have none and never collide, and an identifier is stored once.
+void TestSchemaUpgrade::registrationsGetAnIdentifierUniqueOnItsOwn()
+{
+    makeOlder(3);
+    raw().close();
+    StoreError error;
+    auto store = Store::open(EmployeeDatabase::location(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    for (const QString &table : {Schema::registroEntradas(), Schema::registroSalidas()}) {
+        QVERIFY2(columns(table).contains(Schema::identifier()), qPrintable(table));
+        QVERIFY2(indexes(table).contains(table + QStringLiteral(".Identificador")), qPrintable(table));
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"Identificador\" IS NOT NULL").arg(table))
+                .toLongLong(),
+            qint64(0));
+    }
+    const QString identifier = QStringLiteral("0b6d4a52-3f0e-4c8e-9a43-5d2f7c1e9b10");
+    QVERIFY(exec(QStringLiteral("INSERT INTO \"tbRegistroSalidas\" (\"NumCon\", \"Día\", \"Identificador\") "
+                                "VALUES ('E001', '2026-12-29', '%1')")
+                     .arg(identifier))
+                .isEmpty());
+    // The index itself refuses the identifier a second time, whatever the rest says.
+    QVERIFY(!exec(QStringLiteral("INSERT INTO \"tbRegistroSalidas\" (\"NumCon\", \"Día\", \"Identificador\") "
+                                 "VALUES ('ñu02', '2026-12-30', '%1')")
+                      .arg(identifier))
+                 .isEmpty());
+    bool already = false;
+    QVERIFY2(store->insertOnce(Schema::registroSalidas(), Schema::identifier(),
+                               {{QStringLiteral("NumCon"), QStringLiteral("E001")},
+                                {QStringLiteral("Día"), QStringLiteral("2026-12-29")},
+                                {Schema::identifier(), identifier}},
+                               &already, &error),
+             qPrintable(error.message()));
+    QVERIFY(already);
+    // The two rows from before, and the one stored by hand.
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM \"tbRegistroSalidas\"")).toInt(), 3);
 }
 
 // A user who may only read the file cannot upgrade it: the program says why and

@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 const QString fieldNumCon = QStringLiteral("NumCon");
@@ -192,7 +193,9 @@ void frmDatos::registerAttendance()
         && view->setField(QStringLiteral("Fecha"), m_ui->txtFecha->text())
         && view->setField(timeFieldName, timeField->text())
         && view->setField(QStringLiteral("Momento"), now)
-        && view->setField(QStringLiteral("Día"), now.date()) && view->Update();
+        && view->setField(QStringLiteral("Día"), now.date())
+        && view->setField(Schema::identifier(), QUuid::createUuid().toString(QUuid::WithoutBraces))
+        && view->Update();
     if (stored)
         return;
     const StoreError &error = view->lastError();
