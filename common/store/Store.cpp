@@ -465,7 +465,10 @@ bool Store::insertOnce(const QString &table, const QString &identifierField,
     // identifier between the look and the insert; the unique index stays the rule.
     return transaction(
         [&](StoreError *err) {
-            QSqlQuery query(connection());
+            // Kept until the transaction ends, as the writes' statements are: a server
+            // refuses to drop it inside a transaction that the insert's failure aborted.
+            m_statements.emplace_back(connection());
+            QSqlQuery &query = m_statements.back();
             query.setForwardOnly(true);
             if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
                                    .arg(StoreSql::quoted(table), StoreSql::quoted(identifierField))))

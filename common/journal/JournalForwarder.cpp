@@ -1,0 +1,164 @@
+#include "JournalForwarder.h"
+
+#include "LocalCopy.h"
+#include "RegistrationJournal.h"
+
+#include "platform/Clock.h"
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QTimer>
+
+namespace {
+// A batch at a time, so that a long outage's journal never sits in memory whole.
+constexpr int batch = 500;
+} // namespace
+
+JournalForwarder::JournalForwarder(RegistrationJournal *journal, LocalCopy *copy,
+                                   const QString &server, ServerOpener opener, QObject *parent)
+    : QObject(parent)
+    , m_journal(journal)
+    , m_copy(copy)
+    , m_server(server)
+    , m_opener(std::move(opener))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(retrySeconds * 1000);
+    connect(m_timer, &QTimer::timeout, this, &JournalForwarder::tick);
+    // A test that moves the clock past a span need not wait for the timer.
+    connect(Clock::instance(), &Clock::moved, this, &JournalForwarder::tick);
+}
+
+JournalForwarder::~JournalForwarder() = default;
+
+void JournalForwarder::start()
+{
+    StoreError error;
+    refreshCopy(&error);
+    forwardNow();
+    m_timer->start();
+}
+
+Store *JournalForwarder::serverStore(StoreError *error)
+{
+    if (!m_store)
+        m_store = m_opener(error);
+    return m_store.get();
+}
+
+bool JournalForwarder::refreshCopy(StoreError *error)
+{
+    Store *store = serverStore(error);
+    if (!store)
+        return false;
+    if (!m_copy->refresh(*store, Clock::now().date(), error))
+        return false;
+    m_refreshed = true;
+    m_lastRefresh = Clock::steadyMs();
+    return true;
+}
+
+void JournalForwarder::tick()
+{
+    const qint64 now = Clock::steadyMs();
+    if (!m_refreshed || now - m_lastRefresh >= refreshSeconds * 1000) {
+        StoreError error;
+        // A contact that worked sends what waits at once.
+        if (refreshCopy(&error)) {
+            forwardNow();
+            return;
+        }
+    }
+    if (now - m_lastTry >= retrySeconds * 1000 && waiting() > 0)
+        forwardNow();
+}
+
+void JournalForwarder::contactSucceeded()
+{
+    if (waiting() > 0)
+        forwardNow();
+}
+
+JournalForwarder::Outcome JournalForwarder::forwardNow()
+{
+    Outcome outcome;
+    // A message box shown meanwhile runs the event loop, and with it the timer.
+    if (m_forwarding)
+        return outcome;
+    m_forwarding = true;
+    m_lastTry = Clock::steadyMs();
+    StoreError error;
+    for (;;) {
+        const auto entries = m_journal->waiting(m_server, batch, &error);
+        if (!entries) {
+            outcome.failure = error.message();
+            break;
+        }
+        if (entries->isEmpty())
+            break;
+        Store *store = serverStore(&error);
+        if (!store) {
+            outcome.failure = error.message();
+            break;
+        }
+        bool stop = false;
+        for (const JournalEntry &entry : *entries) {
+            bool already = false;
+            error.clear();
+            const ClockRegistration &r = entry.registration;
+            if (store->insertOnce(r.table(), Schema::identifier(), r.serverValues(), &already, &error)) {
+                outcome.reached = true;
+                Q_EMIT serverStored(r.identifier);
+                ++(already ? outcome.alreadyThere : outcome.stored);
+                if (!m_journal->markStored(r.identifier, &error)) {
+                    outcome.failure = error.message();
+                    stop = true;
+                    break;
+                }
+            } else if (error.duplicate) {
+                // Another clock's registration of that kind and day is on the server.
+                outcome.reached = true;
+                ++outcome.refused;
+                if (!m_journal->markRefused(
+                        r.identifier,
+                        QStringLiteral("el servidor ya tiene una %1 de %2 del %3 (Ya se registro)")
+                            .arg(r.entry ? QStringLiteral("entrada") : QStringLiteral("salida"),
+                                 r.numCon, r.dia),
+                        &error)) {
+                    outcome.failure = error.message();
+                    stop = true;
+                    break;
+                }
+            } else {
+                // Out of reach again, or refused for another reason: it waits for the next try.
+                outcome.failure = error.message();
+                stop = true;
+                break;
+            }
+        }
+        if (stop)
+            break;
+    }
+    m_forwarding = false;
+    announce();
+    return outcome;
+}
+
+qint64 JournalForwarder::waiting() const
+{
+    return m_journal->waitingCount(m_server, false, nullptr);
+}
+
+qint64 JournalForwarder::waitingForOtherServers() const
+{
+    return m_journal->waitingCount(m_server, true, nullptr);
+}
+
+void JournalForwarder::announce()
+{
+    const qint64 count = waiting();
+    if (count != m_announced) {
+        m_announced = count;
+        Q_EMIT waitingChanged(count);
+    }
+}
