@@ -10,6 +10,8 @@ class MDITikora;
 }
 
 class ActivationWatcher;
+class ClockJournal;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class frmDatos;
@@ -27,7 +29,7 @@ public:
     ~MDITikora() override;
 
     // Shows the window maximized and makes it the active window, which leaves
-    // the work area empty.
+    // the work area empty. On a server, starts the forwarding of the clock's journal.
     void startUp();
 
     QMdiArea *mdiArea() const;
@@ -48,10 +50,15 @@ protected:
 private:
     void applyActivationRule();
     void closeSignIn();
+    void openClockJournal();
+    void showPending();
 
     std::unique_ptr<Ui::MDITikora> m_ui;
     ActivationWatcher *m_watcher = nullptr;
     QPointer<frmTikora> m_signIn;
     QPointer<QMdiSubWindow> m_signInFrame;
     QPointer<frmDatos> m_employee;
+    // Only on a server: the clock's copy and journal, while it is away.
+    std::unique_ptr<ClockJournal> m_journal;
+    QLabel *m_lblPendientes = nullptr; // in the status line
 };

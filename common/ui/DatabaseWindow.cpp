@@ -1,6 +1,7 @@
 #include "DatabaseWindow.h"
 
 #include "MessageBox.h"
+#include "journal/ClockJournal.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Store.h"
@@ -13,6 +14,22 @@ std::unique_ptr<Store> DatabaseWindow::open(QWidget *window)
         MessageBox::show(window, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
                          EmployeeDatabase::cannotOpenMessage(error));
     return store;
+}
+
+std::unique_ptr<Store> DatabaseWindow::openUnlessAway(QWidget *window, bool *away)
+{
+    *away = false;
+    StoreError error;
+    std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
+    if (store)
+        return store;
+    if (error.unavailable && ClockJournal::current()) {
+        *away = true;
+        return nullptr;
+    }
+    MessageBox::show(window, MessageBox::Icon::Critical, QStringLiteral("Base de datos"),
+                     EmployeeDatabase::cannotOpenMessage(error));
+    return nullptr;
 }
 
 bool DatabaseWindow::openViews(QWidget *window, Store *store, const QList<RecordView *> &views,

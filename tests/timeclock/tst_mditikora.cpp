@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
+#include "journal/ClockFile.h"
 #include "statements/StatementWindows.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 
 using namespace TimeClockDriver;
 
@@ -96,6 +98,9 @@ void TestMDITikora::startUpShowsTheMainWindowAlone()
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(visibleWindows(), QList<QWidget *>{m_main.get()});
     QVERIFY(MessageBox::takeShown().isEmpty());
+    // On the shared file there is nothing to wait for: no clock file, no status line.
+    QVERIFY(!m_main->findChild<QStatusBar *>(QStringLiteral("staConexion"))->isVisible());
+    QCOMPARE(QFile::exists(ClockFile::defaultPath()), EmployeeDatabase::usesServer());
 }
 
 void TestMDITikora::menus_data()

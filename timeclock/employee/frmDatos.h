@@ -57,6 +57,8 @@ private:
     void connectMenus();
     bool openViews();
     void showSignedInEmployee();
+    // Fills the fields from the clock's copy while the server is away; the photograph's number.
+    QString showLocalCopy(const QString &numControl);
 
     std::unique_ptr<Ui::frmDatos> m_ui;
     std::unique_ptr<Store> m_store;
@@ -66,4 +68,5 @@ private:
     QTimer *m_tmrTiempo = nullptr;
     OncePerActivation *m_refresh = nullptr;
     bool m_usable = false;
+    bool m_away = false; // the server could not be reached when the window loaded
 };
