@@ -5,6 +5,7 @@
 #include "DemoCommand.h"
 #include "ImportOvertimeCommand.h"
 #include "InitCommand.h"
+#include "PendingCommand.h"
 #include "ReportCommand.h"
 #include "SetAdminPasswordCommand.h"
 #include "SetPasswordCommand.h"
@@ -35,6 +36,8 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return CopyCommand::run(rest, io);
     if (command == QLatin1String("import-overtime"))
         return ImportOvertimeCommand::run(rest, io);
+    if (command == QLatin1String("pending"))
+        return PendingCommand::run(rest, io);
     if (command == QLatin1String("report"))
         return ReportCommand::run(rest, io);
     return Usage::wrongUse(io, QStringLiteral("orden desconocida «%1»").arg(command));
