@@ -43,6 +43,7 @@ private:
     void addQueries();
     void addSerial();
     void addStartUps();
+    void addForwarding();
 
     // The time per iteration in microseconds, or nothing when it did not run.
     std::optional<double> micros(const QString &name) const;

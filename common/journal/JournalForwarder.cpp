@@ -12,6 +12,7 @@
 namespace {
 // A batch at a time, so that a long outage's journal never sits in memory whole.
 constexpr int batch = 500;
+constexpr int marksAtOnce = 100;
 } // namespace
 
 JournalForwarder::JournalForwarder(RegistrationJournal *journal, LocalCopy *copy,
@@ -88,6 +89,17 @@ JournalForwarder::Outcome JournalForwarder::forwardNow()
     m_forwarding = true;
     m_lastTry = Clock::steadyMs();
     StoreError error;
+    // What the server has is marked a few at a time: the journal's file writes
+    // each transaction to the disk before it goes on, and a mark lost to a crash
+    // costs only a resend, which the identifier makes harmless.
+    QStringList stored;
+    const auto markStored = [&]() {
+        const bool marked = m_journal->markStored(stored, &error);
+        stored.clear();
+        if (!marked)
+            outcome.failure = error.message();
+        return marked;
+    };
     for (;;) {
         const auto entries = m_journal->waiting(m_server, batch, &error);
         if (!entries) {
@@ -110,8 +122,8 @@ JournalForwarder::Outcome JournalForwarder::forwardNow()
                 outcome.reached = true;
                 Q_EMIT serverStored(r.identifier);
                 ++(already ? outcome.alreadyThere : outcome.stored);
-                if (!m_journal->markStored(r.identifier, &error)) {
-                    outcome.failure = error.message();
+                stored << r.identifier;
+                if (stored.size() >= marksAtOnce && !markStored()) {
                     stop = true;
                     break;
                 }
@@ -136,7 +148,8 @@ JournalForwarder::Outcome JournalForwarder::forwardNow()
                 break;
             }
         }
-        if (stop)
+        // Before the next batch is read, so that it does not hold these again.
+        if (!markStored() || stop)
             break;
     }
     m_forwarding = false;

@@ -106,12 +106,18 @@ qint64 RegistrationJournal::waitingCount(const QString &server, bool otherServer
     return query.value(0).toLongLong();
 }
 
-bool RegistrationJournal::markStored(const QString &identifier, StoreError *error)
+bool RegistrationJournal::markStored(const QStringList &identifiers, StoreError *error)
 {
+    if (identifiers.isEmpty())
+        return true;
     return m_file->transaction(
         [&](StoreError *err) {
-            return m_file->exec(QStringLiteral("DELETE FROM diario WHERE identificador = ?"),
-                                {identifier}, err);
+            for (const QString &identifier : identifiers) {
+                if (!m_file->exec(QStringLiteral("DELETE FROM diario WHERE identificador = ?"),
+                                  {identifier}, err))
+                    return false;
+            }
+            return true;
         },
         error);
 }

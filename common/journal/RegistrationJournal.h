@@ -5,6 +5,7 @@
 #include "store/StoreError.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,8 +38,8 @@ public:
     // How many wait for the server; with otherServers, for any server but that one.
     qint64 waitingCount(const QString &server, bool otherServers, StoreError *error) const;
 
-    // The server has it: it leaves the journal.
-    bool markStored(const QString &identifier, StoreError *error);
+    // The server has them: they leave the journal, in one transaction.
+    bool markStored(const QStringList &identifiers, StoreError *error);
     // The server refused it for good: it stays, with why.
     bool markRefused(const QString &identifier, const QString &reason, StoreError *error);
 

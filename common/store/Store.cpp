@@ -461,12 +461,20 @@ bool Store::insertOnce(const QString &table, const QString &identifierField,
             error, StoreSql::failure(table, QStringLiteral("falta el identificador"), identifierField));
         return false;
     }
-    // Looked for under the writers' lock, so that no other writer stores the same
-    // identifier between the look and the insert; the unique index stays the rule.
-    return transaction(
+    // Sent again is the rare case: the insert goes first, as any other, and only
+    // a refusal by a unique rule asks whether the identifier's was the one. Its
+    // unique index decides who stored it first.
+    StoreError refused;
+    if (insert(table, values, &refused))
+        return true;
+    if (!refused.duplicate) {
+        StoreSql::setError(error, refused);
+        return false;
+    }
+    bool found = false;
+    const bool looked = transaction(
         [&](StoreError *err) {
-            // Kept until the transaction ends, as the writes' statements are: a server
-            // refuses to drop it inside a transaction that the insert's failure aborted.
+            // Kept until the transaction ends, as the writes' statements are.
             m_statements.emplace_back(connection());
             QSqlQuery &query = m_statements.back();
             query.setForwardOnly(true);
@@ -476,15 +484,19 @@ bool Store::insertOnce(const QString &table, const QString &identifierField,
             query.addBindValue(identifier);
             if (!query.exec())
                 return failed(query, table, err);
-            const bool found = query.next();
+            found = query.next();
             query.finish();
-            if (found) {
-                *alreadyStored = true;
-                return true;
-            }
-            return insert(table, values, err);
+            return true;
         },
         error);
+    if (!looked)
+        return false;
+    if (found) {
+        *alreadyStored = true;
+        return true;
+    }
+    StoreSql::setError(error, refused);
+    return false;
 }
 
 bool Store::update(const QString &table, qint64 key, const QHash<QString, QVariant> &values,

@@ -60,7 +60,8 @@ public:
     // Inserts a record that carries its own identifier, unless a record with that
     // identifier is already stored: then nothing is written and alreadyStored is
     // set, and it counts as done. So a record sent again after its answer was lost
-    // is stored once. Other unique rules refuse as insert() does.
+    // is stored once. Other unique rules refuse as insert() does. Runs transactions
+    // of its own: not for use inside the caller's.
     bool insertOnce(const QString &table, const QString &identifierField,
                     const QHash<QString, QVariant> &values, bool *alreadyStored, StoreError *error);
     bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values, StoreError *error);
