@@ -50,13 +50,31 @@ Store *JournalForwarder::serverStore(StoreError *error)
 bool JournalForwarder::refreshCopy(StoreError *error)
 {
     Store *store = serverStore(error);
-    if (!store)
-        return false;
-    if (!m_copy->refresh(*store, Clock::now().date(), error))
+    const bool refreshed = store && m_copy->refresh(*store, Clock::now().date(), error);
+    noteContact(refreshed, error ? *error : StoreError());
+    if (!refreshed)
         return false;
     m_refreshed = true;
     m_lastRefresh = Clock::steadyMs();
     return true;
+}
+
+void JournalForwarder::noteContact(bool reached, const StoreError &error)
+{
+    if (reached)
+        m_lastFailure = -1;
+    else if (error.unavailable)
+        m_lastFailure = Clock::steadyMs();
+}
+
+void JournalForwarder::contactFailed()
+{
+    m_lastFailure = Clock::steadyMs();
+}
+
+bool JournalForwarder::recentlyAway() const
+{
+    return m_lastFailure >= 0 && Clock::steadyMs() - m_lastFailure < retrySeconds * 1000;
 }
 
 void JournalForwarder::tick()
@@ -76,8 +94,10 @@ void JournalForwarder::tick()
 
 void JournalForwarder::contactSucceeded()
 {
+    m_lastFailure = -1;
+    // Not inside the caller's work: a window's registration is answered first.
     if (waiting() > 0)
-        forwardNow();
+        QTimer::singleShot(0, this, [this] { forwardNow(); });
 }
 
 JournalForwarder::Outcome JournalForwarder::forwardNow()
@@ -153,6 +173,10 @@ JournalForwarder::Outcome JournalForwarder::forwardNow()
             break;
     }
     m_forwarding = false;
+    if (outcome.reached)
+        m_lastFailure = -1;
+    else if (!outcome.failure.isEmpty())
+        noteContact(false, error);
     announce();
     return outcome;
 }

@@ -49,8 +49,14 @@ public:
     Outcome forwardNow();
     // Reads the employees and today's registrations from the server into the copy.
     bool refreshCopy(StoreError *error);
-    // Someone else reached the server: whatever waits goes at once.
+    // Someone else reached the server: whatever waits goes at once, as soon as
+    // the event loop is back.
     void contactSucceeded();
+    // Someone else found the server out of reach.
+    void contactFailed();
+    // The last contact, within the span between two tries, found the server out
+    // of reach: a window need not wait for the connection to fail again.
+    bool recentlyAway() const;
     // The journal took a registration: says how many wait now.
     void recount() { announce(); }
 
@@ -69,6 +75,7 @@ private:
     void tick();
     Store *serverStore(StoreError *error);
     void announce();
+    void noteContact(bool reached, const StoreError &error);
 
     RegistrationJournal *m_journal;
     LocalCopy *m_copy;
@@ -76,8 +83,9 @@ private:
     ServerOpener m_opener;
     std::unique_ptr<Store> m_store;
     QTimer *m_timer;
-    qint64 m_lastTry = 0;     // steady ms
-    qint64 m_lastRefresh = 0; // steady ms of the last refresh that worked
+    qint64 m_lastTry = 0;      // steady ms
+    qint64 m_lastRefresh = 0;  // steady ms of the last refresh that worked
+    qint64 m_lastFailure = -1; // steady ms of the last contact that failed, -1 since one worked
     bool m_refreshed = false;
     bool m_forwarding = false;
     qint64 m_announced = -1;

@@ -19,11 +19,22 @@ std::unique_ptr<Store> DatabaseWindow::open(QWidget *window)
 std::unique_ptr<Store> DatabaseWindow::openUnlessAway(QWidget *window, bool *away)
 {
     *away = false;
+    ClockJournal *journal = ClockJournal::current();
+    // A server that did not answer a moment ago is not waited for again: each
+    // try can take the connection's whole timeout.
+    if (journal && journal->forwarder().recentlyAway()) {
+        *away = true;
+        return nullptr;
+    }
     StoreError error;
     std::unique_ptr<Store> store = EmployeeDatabase::open(&error);
-    if (store)
+    if (store) {
+        if (journal)
+            journal->forwarder().contactSucceeded();
         return store;
-    if (error.unavailable && ClockJournal::current()) {
+    }
+    if (error.unavailable && journal) {
+        journal->forwarder().contactFailed();
         *away = true;
         return nullptr;
     }

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void onlyTheServerItWasMadeForGetsIt();
     void outageJournalsAndTheReturnForwards();
     void timerRefreshesTheCopyAndRetries();
+    void successfulContactSendsWhatWaitsAtOnce();
     void lostAcknowledgementIsCountedOnce();
 
 private:
@@ -410,6 +411,27 @@ void TestClockJournal::timerRefreshesTheCopyAndRetries()
     QCOMPARE(m_db->count(Schema::registroSalidas()), qint64(0));
     Clock::advance(std::chrono::seconds(1));
     QCOMPARE(m_db->count(Schema::registroSalidas()), qint64(1));
+}
+
+// A registration the server took is a contact that worked: what waited goes
+// right after it, without waiting for the timer.
+void TestClockJournal::successfulContactSendsWhatWaitsAtOnce()
+{
+    StoreError error;
+    auto journal = openJournal(&error);
+    const ClockRegistration waited = registration(true, QStringLiteral("E001"), morning);
+    QCOMPARE(journal->journal().add(journal->server(), waited, &error), RegistrationJournal::Added::Stored);
+    const ClockRegistration now = registration(true, QStringLiteral("E002"), morning.addSecs(600));
+    QCOMPARE(journal->record(&m_db->store(), now, &error), ClockJournal::Outcome::Stored);
+    QTRY_COMPARE(journal->forwarder().waiting(), qint64(0));
+    QCOMPARE(serverRows(Schema::registroEntradas()),
+             (QStringList{QStringLiteral("E002 %1 %2").arg(now.momento, now.identifier),
+                          QStringLiteral("E001 %1 %2").arg(waited.momento, waited.identifier)}));
+    // The day's second entry on the server is refused there, not kept on the clock.
+    QCOMPARE(journal->record(&m_db->store(),
+                             registration(true, QStringLiteral("e002"), morning.addSecs(900)), &error),
+             ClockJournal::Outcome::AlreadyRegistered);
+    QCOMPARE(journal->forwarder().waiting(), qint64(0));
 }
 
 // The clock dies after the server committed and before the journal was marked:

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
 #include "journal/ClockFile.h"
+#include "journal/ClockJournal.h"
 #include "journal/ClockSignIn.h"
 #include "platform/Clock.h"
 #include "statements/StatementWindows.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void signInWhileTheServerIsDown_data();
     void signInWhileTheServerIsDown();
     void employeeWindowAndRegistrationsFromTheCopy();
+    void journalOfAnotherServerIsKeptAndNamed();
     void statementWindowsSayTheServerCannotBeReached_data();
     void statementWindowsSayTheServerCannotBeReached();
 
@@ -211,6 +213,39 @@ void TestRegistrationServer::employeeWindowAndRegistrationsFromTheCopy()
         QCOMPARE(shown.first().text, QStringLiteral("Ya se registro"));
     }
     QCOMPARE(statusLine(main), QStringLiteral("Sin conexión con el servidor: 1 registros pendientes"));
+}
+
+// The clock was pointed at another server while registrations waited for the
+// old one: they stay, are never sent to this one, and the status line says so.
+void TestRegistrationServer::journalOfAnotherServerIsKeptAndNamed()
+{
+    const QString old = QStringLiteral("postgresql://tikora@anterior/tikora");
+    {
+        StoreError error;
+        auto journal = ClockJournal::open(
+            ClockFile::defaultPath(), old, [](StoreError *) { return std::unique_ptr<Store>(); }, &error);
+        QVERIFY2(journal, qPrintable(error.message()));
+        QCOMPARE(journal->journal().add(
+                     old,
+                     ClockRegistration::make(true, QStringLiteral("E01"), QStringLiteral("24/12/26"),
+                                             QStringLiteral("07:50:00"), Clock::now()),
+                     &error),
+                 RegistrationJournal::Added::Stored);
+    }
+    MDITikora main;
+    main.startUp();
+    QCOMPARE(statusLine(main),
+             QStringLiteral("1 registros guardados en este equipo son de otro servidor y no se "
+                            "envían a este (tikora-db pending los muestra)"));
+    QCOMPARE(serverCount(Schema::registroEntradas()), qint64(0));
+    // This server's own registrations still go: E01 registers here, and is not
+    // refused by the day's entry that waits for the other server.
+    frmDatos *window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(window);
+    control<QRadioButton>(window, QStringLiteral("optEntrada"))->click();
+    button(window, QStringLiteral("cmdRegistrar"))->click();
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(serverCount(Schema::registroEntradas()), qint64(1));
 }
 
 void TestRegistrationServer::statementWindowsSayTheServerCannotBeReached_data()
