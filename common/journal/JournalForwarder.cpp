@@ -9,9 +9,11 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // A batch at a time, so that a long outage's journal never sits in memory whole.
-constexpr int batch = 500;
+constexpr int batch = 200;
 constexpr int marksAtOnce = 100;
 } // namespace
 
@@ -36,7 +38,7 @@ void JournalForwarder::start()
 {
     StoreError error;
     refreshCopy(&error);
-    forwardNow();
+    forwardInSteps();
     m_timer->start();
 }
 
@@ -84,12 +86,12 @@ void JournalForwarder::tick()
         StoreError error;
         // A contact that worked sends what waits at once.
         if (refreshCopy(&error)) {
-            forwardNow();
+            forwardInSteps();
             return;
         }
     }
     if (now - m_lastTry >= retrySeconds * 1000 && waiting() > 0)
-        forwardNow();
+        forwardInSteps();
 }
 
 void JournalForwarder::contactSucceeded()
@@ -97,10 +99,24 @@ void JournalForwarder::contactSucceeded()
     m_lastFailure = -1;
     // Not inside the caller's work: a window's registration is answered first.
     if (waiting() > 0)
-        QTimer::singleShot(0, this, [this] { forwardNow(); });
+        QTimer::singleShot(0, this, &JournalForwarder::forwardInSteps);
 }
 
 JournalForwarder::Outcome JournalForwarder::forwardNow()
+{
+    return forward(-1);
+}
+
+void JournalForwarder::forwardInSteps()
+{
+    // A long outage's journal goes a batch at a time, so that the clock keeps
+    // answering its employees between batches.
+    const Outcome outcome = forward(batch);
+    if (outcome.reached && outcome.failure.isEmpty() && waiting() > 0)
+        QTimer::singleShot(0, this, &JournalForwarder::forwardInSteps);
+}
+
+JournalForwarder::Outcome JournalForwarder::forward(int atMost)
 {
     Outcome outcome;
     // A message box shown meanwhile runs the event loop, and with it the timer.
@@ -120,8 +136,11 @@ JournalForwarder::Outcome JournalForwarder::forwardNow()
             outcome.failure = error.message();
         return marked;
     };
+    int left = atMost;
     for (;;) {
-        const auto entries = m_journal->waiting(m_server, batch, &error);
+        if (left == 0)
+            break;
+        const auto entries = m_journal->waiting(m_server, left < 0 ? batch : std::min(left, batch), &error);
         if (!entries) {
             outcome.failure = error.message();
             break;
@@ -171,6 +190,8 @@ JournalForwarder::Outcome JournalForwarder::forwardNow()
         // Before the next batch is read, so that it does not hold these again.
         if (!markStored() || stop)
             break;
+        if (left > 0)
+            left = std::max(0, left - int(entries->size()));
     }
     m_forwarding = false;
     if (outcome.reached)

@@ -45,7 +45,7 @@ public:
 
     // Refreshes the copy and forwards at once, then keeps at it on the timer.
     void start();
-    // Sends every waiting registration now.
+    // Sends every waiting registration now, before it returns.
     Outcome forwardNow();
     // Reads the employees and today's registrations from the server into the copy.
     bool refreshCopy(StoreError *error);
@@ -73,6 +73,10 @@ Q_SIGNALS:
 
 private:
     void tick();
+    // A batch now, and the next ones from the event loop while the server takes them.
+    void forwardInSteps();
+    // At most that many, or all with a negative number.
+    Outcome forward(int atMost);
     Store *serverStore(StoreError *error);
     void announce();
     void noteContact(bool reached, const StoreError &error);

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void outageJournalsAndTheReturnForwards();
     void timerRefreshesTheCopyAndRetries();
     void successfulContactSendsWhatWaitsAtOnce();
+    void longJournalGoesInStepsOnTheTimer();
     void lostAcknowledgementIsCountedOnce();
 
 private:
@@ -432,6 +433,31 @@ void TestClockJournal::successfulContactSendsWhatWaitsAtOnce()
                              registration(true, QStringLiteral("e002"), morning.addSecs(900)), &error),
              ClockJournal::Outcome::AlreadyRegistered);
     QCOMPARE(journal->forwarder().waiting(), qint64(0));
+}
+
+// On the timer a long journal goes a batch at a time, the event loop running
+// between batches, and all of it in the end, in order.
+void TestClockJournal::longJournalGoesInStepsOnTheTimer()
+{
+    StoreError error;
+    auto journal = openJournal(&error);
+    journal->forwarder().start();
+    constexpr int count = 450;
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(journal->journal().add(
+                     journal->server(),
+                     registration(true, QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')),
+                                  morning.addSecs(i)),
+                     &error),
+                 RegistrationJournal::Added::Stored);
+    Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    const qint64 afterOneStep = journal->forwarder().waiting();
+    QVERIFY2(afterOneStep > 0 && afterOneStep < count, qPrintable(QString::number(afterOneStep)));
+    QTRY_COMPARE(journal->forwarder().waiting(), qint64(0));
+    const QStringList rows = serverRows(Schema::registroEntradas());
+    QCOMPARE(rows.size(), count);
+    QVERIFY(rows.first().startsWith(QStringLiteral("E000 ")));
+    QVERIFY(rows.last().startsWith(QStringLiteral("E449 ")));
 }
 
 // The clock dies after the server committed and before the journal was marked:
