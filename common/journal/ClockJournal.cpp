@@ -45,6 +45,14 @@ ClockJournal *ClockJournal::current()
     return theJournal;
 }
 
+void ClockJournal::storedOnServer(const ClockRegistration &registration)
+{
+    // Only what the clock knows for the day's rule: a failure here loses nothing.
+    m_journal.noteStored(m_server, registration, nullptr);
+    // The server answers again: what waited goes now.
+    m_forwarder->contactSucceeded();
+}
+
 ClockJournal::Outcome ClockJournal::record(Store *server, const ClockRegistration &registration,
                                            StoreError *error)
 {
@@ -52,8 +60,7 @@ ClockJournal::Outcome ClockJournal::record(Store *server, const ClockRegistratio
         bool already = false;
         if (server->insertOnce(registration.table(), Schema::identifier(),
                                registration.serverValues(), &already, error)) {
-            // The server answers again: what waited goes now.
-            m_forwarder->contactSucceeded();
+            storedOnServer(registration);
             return Outcome::Stored;
         }
         if (error && error->duplicate)

@@ -40,6 +40,9 @@ public:
     // (server null: it could not be opened), in the journal.
     Outcome record(Store *server, const ClockRegistration &registration, StoreError *error);
 
+    // The window stored the registration on the server itself.
+    void storedOnServer(const ClockRegistration &registration);
+
     LocalCopy &copy() { return m_copy; }
     RegistrationJournal &journal() { return m_journal; }
     JournalForwarder &forwarder() { return *m_forwarder; }

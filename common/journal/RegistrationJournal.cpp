@@ -113,11 +113,27 @@ bool RegistrationJournal::markStored(const QStringList &identifiers, StoreError 
     return m_file->transaction(
         [&](StoreError *err) {
             for (const QString &identifier : identifiers) {
-                if (!m_file->exec(QStringLiteral("DELETE FROM diario WHERE identificador = ?"),
-                                  {identifier}, err))
+                // The day's rule still knows of it, should the server go away again.
+                if (!m_file->exec(QStringLiteral("INSERT OR IGNORE INTO registrados (servidor, entrada, clave, Dia) "
+                                                 "SELECT servidor, entrada, clave, Dia FROM diario WHERE "
+                                                 "identificador = ?"),
+                                  {identifier}, err)
+                    || !m_file->exec(QStringLiteral("DELETE FROM diario WHERE identificador = ?"),
+                                     {identifier}, err))
                     return false;
             }
             return true;
+        },
+        error);
+}
+
+bool RegistrationJournal::noteStored(const QString &server, const ClockRegistration &r, StoreError *error)
+{
+    return m_file->transaction(
+        [&](StoreError *err) {
+            return m_file->exec(QStringLiteral("INSERT OR IGNORE INTO registrados (servidor, entrada, clave, Dia) "
+                                               "VALUES (?, ?, ?, ?)"),
+                                {server, r.entry ? 1 : 0, LocalCopy::key(r.numCon), r.dia}, err);
         },
         error);
 }

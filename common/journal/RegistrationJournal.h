@@ -40,6 +40,9 @@ public:
 
     // The server has them: they leave the journal, in one transaction.
     bool markStored(const QStringList &identifiers, StoreError *error);
+    // The server took it straight from the window: the one-a-day rule here knows
+    // of it, should the server go away before the next refresh.
+    bool noteStored(const QString &server, const ClockRegistration &registration, StoreError *error);
     // The server refused it for good: it stays, with why.
     bool markRefused(const QString &identifier, const QString &reason, StoreError *error);
 

@@ -428,6 +428,13 @@ void TestClockJournal::successfulContactSendsWhatWaitsAtOnce()
     QCOMPARE(serverRows(Schema::registroEntradas()),
              (QStringList{QStringLiteral("E002 %1 %2").arg(now.momento, now.identifier),
                           QStringLiteral("E001 %1 %2").arg(waited.momento, waited.identifier)}));
+    // Should the server go away now, the clock still knows of both for the day's rule.
+    QCOMPARE(journal->journal().add(journal->server(),
+                                    registration(true, QStringLiteral("e001"), morning.addSecs(700)), &error),
+             RegistrationJournal::Added::AlreadyRegistered);
+    QCOMPARE(journal->journal().add(journal->server(),
+                                    registration(true, QStringLiteral("E002"), morning.addSecs(800)), &error),
+             RegistrationJournal::Added::AlreadyRegistered);
     // The day's second entry on the server is refused there, not kept on the clock.
     QCOMPARE(journal->record(&m_db->store(),
                              registration(true, QStringLiteral("e002"), morning.addSecs(900)), &error),

@@ -228,7 +228,7 @@ void frmDatos::registerAttendance()
             && view->setField(Schema::identifier(), registration.identifier) && view->Update();
         if (stored) {
             if (journal)
-                journal->forwarder().contactSucceeded();
+                journal->storedOnServer(registration);
             return;
         }
         error = view->lastError();
