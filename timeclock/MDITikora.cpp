@@ -85,6 +85,12 @@ void MDITikora::showPending()
         parts << QStringLiteral("%1 registros guardados en este equipo son de otro servidor y no se envían a este "
                                 "(tikora-db pending los muestra)")
                      .arg(elsewhere);
+    // Refused by the server for the day's rule: kept, and not to be missed.
+    const qint64 refused = m_journal->journal().refusedCount(nullptr);
+    if (refused > 0)
+        parts << QStringLiteral("%1 registros rechazados por el servidor porque ya había uno de ese día "
+                                "(tikora-db pending los muestra)")
+                     .arg(refused);
     m_lblPendientes->setText(parts.join(QStringLiteral("; ")));
     m_ui->staConexion->setVisible(!parts.isEmpty());
 }

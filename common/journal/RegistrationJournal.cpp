@@ -106,6 +106,17 @@ qint64 RegistrationJournal::waitingCount(const QString &server, bool otherServer
     return query.value(0).toLongLong();
 }
 
+qint64 RegistrationJournal::refusedCount(StoreError *error) const
+{
+    QSqlQuery query(m_file->connection());
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM diario WHERE rechazo IS NOT NULL"))
+        || !query.next()) {
+        m_file->failed(query.lastError(), error);
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
 bool RegistrationJournal::markStored(const QStringList &identifiers, StoreError *error)
 {
     if (identifiers.isEmpty())

@@ -37,6 +37,8 @@ public:
     std::optional<QList<JournalEntry>> entries(StoreError *error) const;
     // How many wait for the server; with otherServers, for any server but that one.
     qint64 waitingCount(const QString &server, bool otherServers, StoreError *error) const;
+    // How many the server refused, kept for someone to look at.
+    qint64 refusedCount(StoreError *error) const;
 
     // The server has them: they leave the journal, in one transaction.
     bool markStored(const QStringList &identifiers, StoreError *error);

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void signInWhileTheServerIsDown();
     void employeeWindowAndRegistrationsFromTheCopy();
     void journalOfAnotherServerIsKeptAndNamed();
+    void refusalAtForwardingIsShown();
     void statementWindowsSayTheServerCannotBeReached_data();
     void statementWindowsSayTheServerCannotBeReached();
 
@@ -245,6 +246,35 @@ void TestRegistrationServer::journalOfAnotherServerIsKeptAndNamed()
     control<QRadioButton>(window, QStringLiteral("optEntrada"))->click();
     button(window, QStringLiteral("cmdRegistrar"))->click();
     QVERIFY(MessageBox::takeShown().isEmpty());
+    QCOMPARE(serverCount(Schema::registroEntradas()), qint64(1));
+}
+
+// The employee also registered at another clock while this one was cut off:
+// the server refuses this clock's entry when it comes, and the status line
+// says so instead of counting it as waiting.
+void TestRegistrationServer::refusalAtForwardingIsShown()
+{
+    MDITikora main;
+    main.startUp();
+    serverAway(true);
+    frmDatos *window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(window);
+    control<QRadioButton>(window, QStringLiteral("optEntrada"))->click();
+    button(window, QStringLiteral("cmdRegistrar"))->click();
+    QCOMPARE(MessageBox::takeShown().size(), 1);
+
+    serverAway(false);
+    StoreError error;
+    auto otherClock = EmployeeDatabase::open(&error);
+    QVERIFY2(otherClock, qPrintable(error.message()));
+    const ClockRegistration there =
+        ClockRegistration::make(true, QStringLiteral("e01"), QStringLiteral("24/12/26"),
+                                QStringLiteral("07:40:00"), Clock::now().addSecs(-600));
+    QVERIFY(otherClock->insert(there.table(), there.serverValues(), &error));
+    Clock::advance(std::chrono::seconds(30));
+    QCOMPARE(statusLine(main),
+             QStringLiteral("1 registros rechazados por el servidor porque ya había uno de ese día "
+                            "(tikora-db pending los muestra)"));
     QCOMPARE(serverCount(Schema::registroEntradas()), qint64(1));
 }
 
