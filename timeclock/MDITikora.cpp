@@ -56,12 +56,15 @@ MDITikora::MDITikora(QWidget *parent)
 
 void MDITikora::openClockJournal()
 {
-    // The shared file is on this machine: there is nothing to wait for.
-    if (!EmployeeDatabase::usesServer())
+    // The shared file is on this machine: there is nothing to wait for. An
+    // address the programs refuse is said by each window that tries it.
+    QString refused;
+    const QString server = ClockJournal::configuredServer(&refused);
+    if (server.isEmpty())
         return;
     StoreError error;
     m_journal = ClockJournal::open(
-        ClockFile::defaultPath(), EmployeeDatabase::url(),
+        ClockFile::defaultPath(), server,
         [](StoreError *err) { return EmployeeDatabase::open(err); }, &error);
     if (!m_journal) {
         m_lblPendientes->setText(

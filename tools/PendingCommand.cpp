@@ -32,7 +32,8 @@ int PendingCommand::run(const QStringList &arguments, ToolOutput &io)
         return Usage::wrongUse(io, QStringLiteral("pending solo admite --retry"));
     const QString path = ClockFile::defaultPath();
     // The server the settings name now; the file has no journal at all.
-    const QString server = EmployeeDatabase::url();
+    QString addressRefused;
+    const QString server = ClockJournal::configuredServer(&addressRefused);
     if (!QFileInfo::exists(path)) {
         io.out << "Ninguna registración espera en este equipo.\n";
         return ExitOk;
@@ -46,8 +47,11 @@ int PendingCommand::run(const QStringList &arguments, ToolOutput &io)
     }
     if (retry) {
         if (server.isEmpty()) {
-            io.err << "tikora-db: sin la clave url del grupo [database] no hay servidor al que enviar; "
-                      "no se envió nada.\n";
+            io.err << "tikora-db: "
+                   << (addressRefused.isEmpty() ? QStringLiteral("sin la clave url del grupo [database] no hay servidor al "
+                                                                 "que enviar")
+                                                : addressRefused)
+                   << "; no se envió nada.\n";
             return ExitFailed;
         }
         const JournalForwarder::Outcome outcome = journal->forwarder().forwardNow();

@@ -2,6 +2,8 @@
 
 #include "ClockFile.h"
 
+#include "store/DatabaseUrl.h"
+#include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -38,6 +40,14 @@ std::unique_ptr<ClockJournal> ClockJournal::open(const QString &path, const QStr
         return nullptr;
     return std::unique_ptr<ClockJournal>(
         new ClockJournal(std::move(file), server, std::move(opener), parent));
+}
+
+QString ClockJournal::configuredServer(QString *reason)
+{
+    const QString url = EmployeeDatabase::url();
+    if (url.isEmpty() || !DatabaseUrl::parse(url, reason))
+        return QString();
+    return url;
 }
 
 ClockJournal *ClockJournal::current()

@@ -35,6 +35,10 @@ public:
                                               StoreError *error, QObject *parent = nullptr);
     // The program's, while one is open.
     static ClockJournal *current();
+    // The server address of the settings when it is one the programs would use:
+    // empty for the shared file, and for an address that is refused (one holding
+    // a password above all, which nothing of the clock's may keep), with why.
+    static QString configuredServer(QString *reason);
 
     // Stores the registration on the server, or, when the server cannot be reached
     // (server null: it could not be opened), in the journal.

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
 #include "journal/ClockFile.h"
+#include "platform/SuiteSettings.h"
 #include "statements/StatementWindows.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startUpShowsTheMainWindowAlone();
+    void refusedServerAddressGetsNoClockFile();
     void menus_data();
     void menus();
     void separatorLiesBetweenTikoraAndSalir();
@@ -101,6 +103,20 @@ void TestMDITikora::startUpShowsTheMainWindowAlone()
     // On the shared file there is nothing to wait for: no clock file, no status line.
     QVERIFY(!m_main->findChild<QStatusBar *>(QStringLiteral("staConexion"))->isVisible());
     QCOMPARE(QFile::exists(ClockFile::defaultPath()), EmployeeDatabase::usesServer());
+}
+
+// An address holding a password is refused by every window; the clock keeps
+// nothing of it either, not even in a file of its own.
+void TestMDITikora::refusedServerAddressGetsNoClockFile()
+{
+    m_main.reset();
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"),
+                                    QStringLiteral("postgresql://tikora:secreto@127.0.0.1:1/tikora"));
+    m_main = std::make_unique<MDITikora>();
+    m_main->startUp();
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    QVERIFY(!QFile::exists(ClockFile::defaultPath()));
+    QVERIFY(!m_main->findChild<QStatusBar *>(QStringLiteral("staConexion"))->isVisible());
 }
 
 void TestMDITikora::menus_data()

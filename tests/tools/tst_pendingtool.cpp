@@ -39,6 +39,7 @@ private Q_SLOTS:
 
     void nothingKeptSaysSo();
     void wrongUseDoesNothing();
+    void addressWithAPasswordIsRefusedUnshown();
     void listsWhatWaitsAndWhatWasRefused();
     void retrySendsWhatWaitsOnce();
     void retryWhileTheServerIsAwayKeepsEverything();
@@ -103,6 +104,21 @@ void TestPendingTool::wrongUseDoesNothing()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("pending solo admite --retry")), qPrintable(run.err));
     QVERIFY(!QFile::exists(ClockFile::defaultPath()));
+}
+
+void TestPendingTool::addressWithAPasswordIsRefusedUnshown()
+{
+    StoreError error;
+    QVERIFY2(ClockFile::open(ClockFile::defaultPath(), &error), qPrintable(error.message()));
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"),
+                                    QStringLiteral("postgresql://tikora:secreto@127.0.0.1:1/tikora"));
+    const ToolRun run = runTool({QStringLiteral("pending"), QStringLiteral("--retry")});
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("no debe llevar la contraseña")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no se envió nada")), qPrintable(run.err));
+    QVERIFY(!run.err.contains(QStringLiteral("secreto")));
+    QVERIFY(!run.out.contains(QStringLiteral("secreto")));
 }
 
 void TestPendingTool::listsWhatWaitsAndWhatWasRefused()
