@@ -351,9 +351,9 @@ void TestClockJournal::onlyTheServerItWasMadeForGetsIt()
     QCOMPARE(journal->journal().waitingCount(other, false, &error), qint64(1));
 }
 
-// The first case: with the server stopped, a known employee's entry is
-// kept on the clock; once the server is back, it is on the server exactly once,
-// with the moment it was made at.
+// With the server stopped, a known employee's entry is kept on the clock; once
+// the server is back, it is on the server exactly once, with the moment it was
+// made at.
 void TestClockJournal::outageJournalsAndTheReturnForwards()
 {
     if (!TestBackend::isPostgres())
