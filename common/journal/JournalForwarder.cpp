@@ -89,6 +89,12 @@ void JournalForwarder::tick()
             forwardInSteps();
             return;
         }
+        // Out of reach: a second try in the same tick would only wait for the
+        // connection to fail once more.
+        if (error.unavailable) {
+            m_lastTry = now;
+            return;
+        }
     }
     if (now - m_lastTry >= retrySeconds * 1000 && waiting() > 0)
         forwardInSteps();
