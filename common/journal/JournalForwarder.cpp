@@ -37,8 +37,11 @@ JournalForwarder::~JournalForwarder() = default;
 void JournalForwarder::start()
 {
     StoreError error;
-    refreshCopy(&error);
-    forwardInSteps();
+    // A server out of reach is not tried a second time for the journal.
+    if (refreshCopy(&error) || !error.unavailable)
+        forwardInSteps();
+    else
+        m_lastTry = Clock::steadyMs();
     m_timer->start();
 }
 

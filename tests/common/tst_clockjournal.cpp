@@ -57,6 +57,7 @@ private Q_SLOTS:
     void timerRefreshesTheCopyAndRetries();
     void successfulContactSendsWhatWaitsAtOnce();
     void longJournalGoesInStepsOnTheTimer();
+    void serverOutOfReachIsTriedOncePerTry();
     void lostAcknowledgementIsCountedOnce();
 
 private:
@@ -465,6 +466,33 @@ void TestClockJournal::longJournalGoesInStepsOnTheTimer()
     QCOMPARE(rows.size(), count);
     QVERIFY(rows.first().startsWith(QStringLiteral("E000 ")));
     QVERIFY(rows.last().startsWith(QStringLiteral("E449 ")));
+}
+
+// Each try at a server out of reach can take the connection's whole timeout, on
+// the clock's one thread: a try is one attempt, refresh and journal together.
+void TestClockJournal::serverOutOfReachIsTriedOncePerTry()
+{
+    int attempts = 0;
+    StoreError error;
+    auto journal = ClockJournal::open(
+        m_path, EmployeeDatabase::location(),
+        [&attempts](StoreError *err) {
+            ++attempts;
+            err->reason = QStringLiteral("no se puede conectar con el servidor");
+            err->unavailable = true;
+            return std::unique_ptr<Store>();
+        },
+        &error);
+    QVERIFY2(journal, qPrintable(error.message()));
+    QCOMPARE(journal->journal().add(journal->server(),
+                                    registration(true, QStringLiteral("E001"), morning), &error),
+             RegistrationJournal::Added::Stored);
+    journal->forwarder().start();
+    QCOMPARE(attempts, 1);
+    Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    QCOMPARE(attempts, 2);
+    QCOMPARE(journal->forwarder().waiting(), qint64(1));
+    QVERIFY(journal->forwarder().recentlyAway());
 }
 
 // The clock dies after the server committed and before the journal was marked:
