@@ -83,6 +83,7 @@ BenchReport::BenchReport(const QString &resultsDir)
     addSerial();
     addStartUps();
     addReports();
+    addForwarding();
 }
 
 void BenchReport::loadBenchmarks(const QString &file)
@@ -233,6 +234,23 @@ void BenchReport::addRegistrations()
                  ratio, QStringLiteral("flat (≤ 1.5×)"), ratio <= 1.5});
         }
     }
+}
+
+void BenchReport::addForwarding()
+{
+    const QJsonObject result = readJson(m_dir + QStringLiteral("/forwarding.json"));
+    const double forward = result.value(QLatin1String("forward_us")).toDouble();
+    const double insert = result.value(QLatin1String("insert_us")).toDouble();
+    const int count = result.value(QLatin1String("count")).toInt();
+    if (forward <= 0 || insert <= 0 || count <= 0) {
+        missing(QStringLiteral("forwarding.json"));
+        return;
+    }
+    const double ratio = forward / insert;
+    add({QStringLiteral("8"),
+         QStringLiteral("Forwarding %1 waiting registrations to the server").arg(sizeLabel(count)),
+         duration(forward), duration(insert) + QStringLiteral(" plain inserts"), ratio,
+         QStringLiteral("≤ 1.5×"), ratio <= 1.5});
 }
 
 void BenchReport::addPassword()

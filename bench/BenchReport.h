@@ -44,6 +44,7 @@ private:
     void addSerial();
     void addStartUps();
     void addReports();
+    void addForwarding();
 
     // The time per iteration in microseconds, or nothing when it did not run.
     std::optional<double> micros(const QString &name) const;

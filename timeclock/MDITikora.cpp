@@ -8,13 +8,18 @@
 #include "help/frmAbout.h"
 #include "help/frmAyuda.h"
 #include "help/frmSobre.h"
+#include "journal/ClockFile.h"
+#include "journal/ClockJournal.h"
 #include "logic/KioskSettings.h"
+#include "store/EmployeeDatabase.h"
+#include "store/Store.h"
 #include "ui/EndAtOnce.h"
 #include "ui/SingleWindow.h"
 #include "ui/WindowGeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -49,6 +54,56 @@ MDITikora::MDITikora(QWidget *parent)
     connect(m_ui->mnuAyuda, &QAction::triggered, this, [] { frmAyuda::showWindow(); });
     connect(m_ui->mnuAbout, &QAction::triggered, this, [] { frmAbout::showWindow(); });
     connect(m_ui->mnuSobre, &QAction::triggered, this, [] { frmSobre::showWindow(); });
+
+    m_lblPendientes = new QLabel(this);
+    m_lblPendientes->setObjectName(QStringLiteral("lblPendientes"));
+    m_ui->staConexion->addWidget(m_lblPendientes, 1);
+    m_ui->staConexion->hide();
+    openClockJournal();
+}
+
+void MDITikora::openClockJournal()
+{
+    // The shared file is on this machine: there is nothing to wait for. An
+    // address the programs refuse is said by each window that tries it.
+    QString refused;
+    const QString server = ClockJournal::configuredServer(&refused);
+    if (server.isEmpty())
+        return;
+    StoreError error;
+    m_journal = ClockJournal::open(
+        ClockFile::defaultPath(), server,
+        [](StoreError *err) { return EmployeeDatabase::open(err); }, &error);
+    if (!m_journal) {
+        m_lblPendientes->setText(
+            QStringLiteral("Sin registro local: si el servidor no responde, no se podrá registrar (%1)")
+                .arg(error.message()));
+        m_ui->staConexion->show();
+        return;
+    }
+    connect(&m_journal->forwarder(), &JournalForwarder::waitingChanged, this, &MDITikora::showPending);
+}
+
+void MDITikora::showPending()
+{
+    const qint64 waiting = m_journal->forwarder().waiting();
+    const qint64 elsewhere = m_journal->forwarder().waitingForOtherServers();
+    QStringList parts;
+    if (waiting > 0)
+        parts << QStringLiteral("Sin conexión con el servidor: %1 registros pendientes").arg(waiting);
+    // Kept for the server they were made for, never sent to this one.
+    if (elsewhere > 0)
+        parts << QStringLiteral("%1 registros guardados en este equipo son de otro servidor y no se envían a este "
+                                "(tikora-db pending los muestra)")
+                     .arg(elsewhere);
+    // Refused by the server for the day's rule: kept, and not to be missed.
+    const qint64 refused = m_journal->journal().refusedCount(nullptr);
+    if (refused > 0)
+        parts << QStringLiteral("%1 registros rechazados por el servidor porque ya había uno de ese día "
+                                "(tikora-db pending los muestra)")
+                     .arg(refused);
+    m_lblPendientes->setText(parts.join(QStringLiteral("; ")));
+    m_ui->staConexion->setVisible(!parts.isEmpty());
 }
 
 MDITikora::~MDITikora()
@@ -88,6 +143,10 @@ void MDITikora::startUp()
     m_watcher->activateMainWindow();
     if (m_kiosk)
         openSignIn();
+    if (m_journal) {
+        m_journal->forwarder().start();
+        showPending();
+    }
 }
 
 void MDITikora::applyActivationRule()

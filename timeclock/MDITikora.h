@@ -10,6 +10,8 @@ class MDITikora;
 }
 
 class ActivationWatcher;
+class ClockJournal;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class frmDatos;
@@ -31,7 +33,8 @@ public:
     ~MDITikora() override;
 
     // Shows the window maximized and makes it the active window, which leaves
-    // the work area empty; in kiosk mode full screen, with the sign-in open.
+    // the work area empty; in kiosk mode full screen, with the sign-in open. On a
+    // server, starts the forwarding of the clock's journal.
     void startUp();
     bool isKiosk() const { return m_kiosk; }
 
@@ -63,6 +66,8 @@ private:
     // that is still on its way out.
     void keepSignInOpen();
     void centreSignIn();
+    void openClockJournal();
+    void showPending();
 
     std::unique_ptr<Ui::MDITikora> m_ui;
     ActivationWatcher *m_watcher = nullptr;
@@ -72,4 +77,7 @@ private:
     QPointer<frmTerminar> m_endRequest;
     bool m_kiosk = false;
     bool m_signInQueued = false;
+    // Only on a server: the clock's copy and journal, while it is away.
+    std::unique_ptr<ClockJournal> m_journal;
+    QLabel *m_lblPendientes = nullptr; // in the status line
 };

@@ -7,6 +7,7 @@
 #include "DismissCommand.h"
 #include "ImportOvertimeCommand.h"
 #include "InitCommand.h"
+#include "PendingCommand.h"
 #include "ReportCommand.h"
 #include "SetAdminPasswordCommand.h"
 #include "SetPasswordCommand.h"
@@ -41,6 +42,8 @@ int Tool::run(const QStringList &arguments, ToolOutput &io)
         return CopyCommand::run(rest, io);
     if (command == QLatin1String("import-overtime"))
         return ImportOvertimeCommand::run(rest, io);
+    if (command == QLatin1String("pending"))
+        return PendingCommand::run(rest, io);
     if (command == QLatin1String("report"))
         return ReportCommand::run(rest, io);
     if (command == QLatin1String("audit"))

@@ -189,6 +189,7 @@ QString NewEmployee::expected(const QString &table, const QString &field)
     case FieldKind::Moment:
         return QStringLiteral("una fecha, por ejemplo «2026-12-24»");
     case FieldKind::Text:
+    case FieldKind::Identifier:
         break;
     }
     return QStringLiteral("un texto");

@@ -126,6 +126,22 @@ QStringList upgradeTo4(const SchemaShape &shape)
     return statements;
 }
 
+// The registrations get the identifier the time clock makes for each, unique on
+// its own. Records from before have none, and none of them collides.
+QStringList upgradeTo5(const SchemaShape &shape)
+{
+    QStringList statements;
+    for (const QString &name : registrationTables()) {
+        for (const ColumnShape &column : shape.table(name)->columns) {
+            if (column.name == Schema::identifier())
+                statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                  .arg(StoreSql::quoted(name), StoreSql::quoted(column.name), column.type);
+        }
+        statements << createSqlOf(shape, name + QLatin1Char('.') + Schema::identifier());
+    }
+    return statements;
+}
+
 } // namespace
 
 bool Dialect::visitRecords(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
@@ -173,6 +189,8 @@ QStringList Dialect::upgradeStatements(int fromVersion) const
         statements << upgradeTo3(shape);
     if (fromVersion < 4)
         statements << upgradeTo4(shape);
+    if (fromVersion < 5)
+        statements << upgradeTo5(shape);
     statements << versionStatement(Schema::version);
     return statements;
 }

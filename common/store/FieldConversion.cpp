@@ -110,6 +110,13 @@ std::optional<QVariant> FieldConversion::toStorage(FieldKind kind, const QVarian
         break;
     case FieldKind::Moment:
         return momentFromValue(value, reason);
+    case FieldKind::Identifier:
+        if (!value.isValid() || value.isNull())
+            return QVariant();
+        if (isText && !value.toString().isEmpty())
+            return QVariant(value.toString());
+        *reason = QStringLiteral("un identificador es un texto no vacío");
+        return std::nullopt;
     }
     *reason = QStringLiteral("valor de tipo no admitido");
     return std::nullopt;
@@ -136,6 +143,7 @@ QString FieldConversion::toText(FieldKind kind, const QVariant &stored, const QL
     case FieldKind::Amount:
         return Money::fromUnits(stored.isNull() ? 0 : stored.toLongLong()).toText(locale);
     case FieldKind::Moment:
+    case FieldKind::Identifier:
         return stored.isNull() ? QString() : stored.toString();
     }
     return QString();

@@ -10,4 +10,7 @@ enum class FieldKind {
     // A date, or a date and time with its UTC offset, as ISO 8601 text: it reads
     // back the same whatever the machine's regional formats are now.
     Moment,
+    // A text made once where the record was made, to tell that record apart from
+    // every other: compared exactly, letter case included.
+    Identifier,
 };

@@ -14,6 +14,7 @@ QString columnType(FieldKind kind)
     case FieldKind::Text:
     case FieldKind::Time:
     case FieldKind::Moment:
+    case FieldKind::Identifier:
         return QStringLiteral("text");
     case FieldKind::Number:
         return QStringLiteral("double precision");
@@ -217,6 +218,17 @@ SchemaShape PostgresDialect::expectedShape() const
                 true,
                 QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                     .arg(quoted(name), quoted(table.name), keys.join(QStringLiteral(", ")))};
+        }
+        // An identifier is compared exactly, as it was made.
+        for (const QString &field : table.uniqueAlone) {
+            const QString name = table.name + QLatin1Char('.') + field;
+            shape.indexes << IndexShape{table.name,
+                                        name,
+                                        {quoted(field)},
+                                        true,
+                                        true,
+                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                            .arg(quoted(name), quoted(table.name), quoted(field))};
         }
     }
     shape.tables << TableShape{QString::fromLatin1(versionTable()),

@@ -56,6 +56,12 @@ QString Schema::appendOnlyReason()
     return QStringLiteral("la bitácora solo admite filas nuevas: ninguna se cambia ni se borra");
 }
 
+const QString &Schema::identifier()
+{
+    static const QString name = QStringLiteral("Identificador");
+    return name;
+}
+
 const QList<TableDef> &Schema::tables()
 {
     using K = FieldKind;
@@ -78,6 +84,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Foto"), K::Text},
           {baja(), K::Moment}},
          {QStringLiteral("NumCon"), QStringLiteral("Nombre")},
+         {},
          {}},
         {nomina(),
          {{QStringLiteral("NumCon"), K::Text},
@@ -92,6 +99,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Vales"), K::Amount},
           {QStringLiteral("Impuestos"), K::Amount}},
          {QStringLiteral("NumCon")},
+         {},
          {}},
         {horasExtras(),
          {{QStringLiteral("NumCon"), K::Text},
@@ -100,6 +108,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("CostoHora"), K::Amount},
           {QStringLiteral("TotalPagar"), K::Amount}},
          {QStringLiteral("NumCon")},
+         {},
          {}},
         {registroEntradas(),
          {{QStringLiteral("NumCon"), K::Text},
@@ -109,9 +118,11 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Día"), K::Moment},
           // 1 for a registration entered by hand, with its reason; none for the clock's.
           {QStringLiteral("Manual"), K::Number},
-          {QStringLiteral("Motivo"), K::Text}},
+          {QStringLiteral("Motivo"), K::Text},
+          {identifier(), K::Identifier}},
          {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")}},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")},
+         {identifier()}},
         {registroSalidas(),
          {{QStringLiteral("NumCon"), K::Text},
           {QStringLiteral("Fecha"), K::Text},
@@ -120,9 +131,11 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Día"), K::Moment},
           // 1 for a registration entered by hand, with its reason; none for the clock's.
           {QStringLiteral("Manual"), K::Number},
-          {QStringLiteral("Motivo"), K::Text}},
+          {QStringLiteral("Motivo"), K::Text},
+          {identifier(), K::Identifier}},
          {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")}},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")},
+         {identifier()}},
         {bitacora(),
          {{QStringLiteral("Momento"), K::Moment},
           {QStringLiteral("Día"), K::Moment},
@@ -135,6 +148,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("Anterior"), K::Text},
           {QStringLiteral("Nuevo"), K::Text}},
          {QStringLiteral("Día"), QStringLiteral("NumCon")},
+         {},
          {}},
     };
     return all;

@@ -20,6 +20,9 @@ struct TableDef
     QStringList indexed;
     // Fields whose values, taken together, appear at most once (same comparison).
     QStringList uniqueTogether;
+    // Fields each unique on its own, compared exactly; a record without a value
+    // never collides.
+    QStringList uniqueAlone;
 
     const FieldDef *field(const QString &name) const;
 };
@@ -35,7 +38,11 @@ public:
     // 4: an employee may be dismissed (Baja, the day it took effect), a registration
     // may be marked as entered by hand with its reason, and every change made by the
     // administration's programs leaves a row in tbBitacora, which is only appended to.
-    static constexpr int version = 4;
+    // 5: each registration carries the identifier the time clock made for it, unique
+    // on its own, so that a registration sent again after a lost answer is known.
+    static constexpr int version = 5;
+    // The registrations' identifier field.
+    static const QString &identifier(); // Identificador
 
     static const QList<TableDef> &tables();
     static const TableDef *table(const QString &name);

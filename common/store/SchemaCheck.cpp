@@ -69,6 +69,18 @@ QString howItDiffers(const IndexShape &actual, const IndexShape &expected)
     return what.join(QStringLiteral(", "));
 }
 
+// The fields whose values a unique index of ours keeps apart: the table's rule
+// over several fields, or the one field an index of its own is named for.
+QStringList uniqueFieldsOf(const IndexShape &index)
+{
+    const TableDef *table = Schema::table(index.table);
+    for (const QString &field : table->uniqueAlone) {
+        if (index.name == table->name + QLatin1Char('.') + field)
+            return {field};
+    }
+    return table->uniqueTogether;
+}
+
 QStringList tableNames()
 {
     QStringList names;
@@ -186,7 +198,7 @@ std::optional<QList<SchemaDifference>> SchemaCheck::differences(const QSqlDataba
             difference.repair.clear(); // built over columns that are not as they should be
         if (index.unique) {
             difference.uniqueTable = index.table;
-            difference.uniqueFields = Schema::table(index.table)->uniqueTogether;
+            difference.uniqueFields = uniqueFieldsOf(index);
         }
         add(difference);
     }

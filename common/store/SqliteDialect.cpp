@@ -77,6 +77,7 @@ QString columnType(FieldKind kind)
         return QStringLiteral("TEXT COLLATE ") + QString::fromLatin1(TextCollation::name());
     case FieldKind::Time:
     case FieldKind::Moment:
+    case FieldKind::Identifier:
         return QStringLiteral("TEXT");
     case FieldKind::Number:
         return QStringLiteral("REAL");
@@ -383,6 +384,17 @@ SchemaShape SqliteDialect::expectedShape() const
                 true,
                 QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
                     .arg(quoted(name), quoted(table.name), parts.join(QStringLiteral(", ")))};
+        }
+        // An identifier is compared exactly, as it was made.
+        for (const QString &field : table.uniqueAlone) {
+            const QString name = table.name + QLatin1Char('.') + field;
+            shape.indexes << IndexShape{table.name,
+                                        name,
+                                        {field},
+                                        true,
+                                        true,
+                                        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                                            .arg(quoted(name), quoted(table.name), quoted(field))};
         }
     }
     // The audit log is only appended to: a change or a removal fails, and so does

@@ -489,6 +489,58 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
         error);
 }
 
+bool Store::insertOnce(const QString &table, const QString &identifierField,
+                       const QHash<QString, QVariant> &values, bool *alreadyStored, StoreError *error)
+{
+    *alreadyStored = false;
+    const TableDef *def = tableOrError(table, error);
+    if (!def)
+        return false;
+    const FieldDef *field = def->field(identifierField);
+    const QVariant identifier = values.value(identifierField);
+    if (!field || field->kind != FieldKind::Identifier || identifier.toString().isEmpty()) {
+        StoreSql::setError(
+            error, StoreSql::failure(table, QStringLiteral("falta el identificador"), identifierField));
+        return false;
+    }
+    // Sent again is the rare case: the insert goes first, as any other, and only
+    // a refusal by a unique rule asks whether the identifier's was the one. Its
+    // unique index decides who stored it first.
+    StoreError refused;
+    if (insert(table, values, &refused))
+        return true;
+    if (!refused.duplicate) {
+        StoreSql::setError(error, refused);
+        return false;
+    }
+    bool found = false;
+    const bool looked = transaction(
+        [&](StoreError *err) {
+            // Kept until the transaction ends, as the writes' statements are.
+            m_statements.emplace_back(connection());
+            QSqlQuery &query = m_statements.back();
+            query.setForwardOnly(true);
+            if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                   .arg(StoreSql::quoted(table), StoreSql::quoted(identifierField))))
+                return failed(query, table, err);
+            query.addBindValue(identifier);
+            if (!query.exec())
+                return failed(query, table, err);
+            found = query.next();
+            query.finish();
+            return true;
+        },
+        error);
+    if (!looked)
+        return false;
+    if (found) {
+        *alreadyStored = true;
+        return true;
+    }
+    StoreSql::setError(error, refused);
+    return false;
+}
+
 bool Store::update(const QString &table, qint64 key, const QHash<QString, QVariant> &values,
                    StoreError *error)
 {

@@ -65,6 +65,13 @@ public:
 
     // Values must already be in stored form.
     bool insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
+    // Inserts a record that carries its own identifier, unless a record with that
+    // identifier is already stored: then nothing is written and alreadyStored is
+    // set, and it counts as done. So a record sent again after its answer was lost
+    // is stored once. Other unique rules refuse as insert() does. Runs transactions
+    // of its own: not for use inside the caller's.
+    bool insertOnce(const QString &table, const QString &identifierField,
+                    const QHash<QString, QVariant> &values, bool *alreadyStored, StoreError *error);
     bool update(const QString &table, qint64 key, const QHash<QString, QVariant> &values, StoreError *error);
 
     // Every insert and update of a table other than the registrations' leaves its

@@ -17,6 +17,10 @@ public:
     // For a window that is loading: on failure the message box is shown and
     // nullptr comes back.
     static std::unique_ptr<Store> open(QWidget *window);
+    // The same for a window of the time clock, which works from the clock's own
+    // file while its server is away: then nothing is shown, nullptr comes back
+    // and away is set.
+    static std::unique_ptr<Store> openUnlessAway(QWidget *window, bool *away);
     // Opens a loading window's record views on its store. At the first that cannot
     // open, the message box says why (under the given title) and false comes back.
     static bool openViews(QWidget *window, Store *store, const QList<RecordView *> &views,

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void upgradeKeepsEveryRecord();
     void failedUpgradeLeavesTheDatabaseAsItWas_data();
     void failedUpgradeLeavesTheDatabaseAsItWas();
+    void registrationsGetAnIdentifierUniqueOnItsOwn();
     void readOnlyFileWaitsForOneThatMayWrite();
     void newerDatabaseStaysRefused();
 
@@ -363,6 +364,11 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas_data()
     // ...or, after both registration tables got their new columns, a table of
     // its own under the audit log's name.
     QTest::newRow("version 3") << 3 << QStringLiteral("CREATE TABLE \"tbBitacora\" (\"Nota\" text)");
+    // ...or one under the name of the identifier's unique index.
+    QTest::newRow("version 3, at its last step")
+        << 3
+        << QStringLiteral("CREATE INDEX \"tbRegistroSalidas.Identificador\" ON "
+                          "\"tbRegistroSalidas\" (\"HoraSalida\")");
 }
 
 // Every step of the upgrade or none: here something that someone added by hand
@@ -398,6 +404,45 @@ void TestSchemaUpgrade::failedUpgradeLeavesTheDatabaseAsItWas()
         : QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\", \"Día\") VALUES ('e001', "
                          "'29/12/26', '2026-12-28')");
     QVERIFY(!exec(again).isEmpty());
+}
+
+// From version 3 the registrations get the time clock's identifier: the rows from
+// before have none and never collide, and an identifier is stored once.
+void TestSchemaUpgrade::registrationsGetAnIdentifierUniqueOnItsOwn()
+{
+    makeOlder(3);
+    raw().close();
+    StoreError error;
+    auto store = Store::open(EmployeeDatabase::location(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    for (const QString &table : {Schema::registroEntradas(), Schema::registroSalidas()}) {
+        QVERIFY2(columns(table).contains(Schema::identifier()), qPrintable(table));
+        QVERIFY2(indexes(table).contains(table + QStringLiteral(".Identificador")), qPrintable(table));
+        QCOMPARE(
+            scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"Identificador\" IS NOT NULL").arg(table))
+                .toLongLong(),
+            qint64(0));
+    }
+    const QString identifier = QStringLiteral("0b6d4a52-3f0e-4c8e-9a43-5d2f7c1e9b10");
+    QVERIFY(exec(QStringLiteral("INSERT INTO \"tbRegistroSalidas\" (\"NumCon\", \"Día\", \"Identificador\") "
+                                "VALUES ('E001', '2026-12-29', '%1')")
+                     .arg(identifier))
+                .isEmpty());
+    // The index itself refuses the identifier a second time, whatever the rest says.
+    QVERIFY(!exec(QStringLiteral("INSERT INTO \"tbRegistroSalidas\" (\"NumCon\", \"Día\", \"Identificador\") "
+                                 "VALUES ('ñu02', '2026-12-30', '%1')")
+                      .arg(identifier))
+                 .isEmpty());
+    bool already = false;
+    QVERIFY2(store->insertOnce(Schema::registroSalidas(), Schema::identifier(),
+                               {{QStringLiteral("NumCon"), QStringLiteral("E001")},
+                                {QStringLiteral("Día"), QStringLiteral("2026-12-29")},
+                                {Schema::identifier(), identifier}},
+                               &already, &error),
+             qPrintable(error.message()));
+    QVERIFY(already);
+    // The two rows from before, and the one stored by hand.
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM \"tbRegistroSalidas\"")).toInt(), 3);
 }
 
 // A user who may only read the file cannot upgrade it: the program says why and

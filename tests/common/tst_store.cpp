@@ -41,6 +41,7 @@ private Q_SLOTS:
     void periodReadUsesTheDayIndex_data();
     void periodReadUsesTheDayIndex();
     void transactionIsAllOrNothing();
+    void resentIdentifierIsStoredOnce();
     void writesOfOneShapeFollowWhatHappensBetween_data();
     void writesOfOneShapeFollowWhatHappensBetween();
     void rangeReadBindsItsBounds_data();
@@ -421,6 +422,60 @@ void TestStore::transactionIsAllOrNothing()
         &error));
     QCOMPARE(db.count(Schema::datos()), qint64(1));
     QCOMPARE(db.count(Schema::nomina()), qint64(1));
+}
+
+// A registration sent again, after the answer to the first sending was lost, is
+// known by its identifier and counted once; the one-a-day rule still refuses a
+// second registration of the day under a new identifier.
+void TestStore::resentIdentifierIsStoredOnce()
+{
+    DatabaseFixture db;
+    Store &store = db.store();
+    const auto entry = [](const QString &identifier, const QString &day, const QString &numCon) {
+        return QHash<QString, QVariant>{{QStringLiteral("NumCon"), numCon},
+                                        {QStringLiteral("Fecha"), day},
+                                        {QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00")},
+                                        {QStringLiteral("Momento"), day + QStringLiteral("T08:00:00-06:00")},
+                                        {QStringLiteral("Día"), day},
+                                        {Schema::identifier(), identifier}};
+    };
+    const QString first = QStringLiteral("6f1c1c0e-9d1b-4d4e-8a59-2b7e0f6a1c01");
+    StoreError error;
+    bool already = true;
+    QVERIFY2(store.insertOnce(Schema::registroEntradas(), Schema::identifier(),
+                              entry(first, QStringLiteral("2026-12-24"), QStringLiteral("E001")),
+                              &already, &error),
+             qPrintable(error.message()));
+    QVERIFY(!already);
+    // The same identifier again, whatever else the record says: stored already.
+    QVERIFY2(store.insertOnce(Schema::registroEntradas(), Schema::identifier(),
+                              entry(first, QStringLiteral("2026-12-25"), QStringLiteral("E002")),
+                              &already, &error),
+             qPrintable(error.message()));
+    QVERIFY(already);
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+    // A plain insert meets the unique index itself.
+    QVERIFY(!store.insert(Schema::registroEntradas(),
+                          entry(first, QStringLiteral("2026-12-26"), QStringLiteral("E003")), &error));
+    QVERIFY(error.duplicate);
+    // A new identifier for the same employee and day is the day's second entry.
+    error.clear();
+    QVERIFY(!store.insertOnce(Schema::registroEntradas(), Schema::identifier(),
+                              entry(first.toUpper(), QStringLiteral("2026-12-24"), QStringLiteral("e001")),
+                              &already, &error));
+    QVERIFY(error.duplicate);
+    QVERIFY(!already);
+    // Letter case makes another identifier: compared exactly, it is stored.
+    QVERIFY2(store.insertOnce(Schema::registroEntradas(), Schema::identifier(),
+                              entry(first.toUpper(), QStringLiteral("2026-12-27"), QStringLiteral("E001")),
+                              &already, &error),
+             qPrintable(error.message()));
+    QVERIFY(!already);
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(2));
+    // Without an identifier there is nothing to know a resend by.
+    QVERIFY(!store.insertOnce(Schema::registroSalidas(), Schema::identifier(),
+                              {{QStringLiteral("NumCon"), QStringLiteral("E001")}}, &already, &error));
+    QCOMPARE(db.count(Schema::registroSalidas()), qint64(0));
 }
 
 void TestStore::writesOfOneShapeFollowWhatHappensBetween_data()

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <QUuid>
 
 using namespace TimeClockDriver;
 
@@ -31,6 +32,7 @@ struct Registration
     QString hora;
     QString momento;
     QString dia;
+    QString identificador;
 };
 } // namespace
 
@@ -138,13 +140,14 @@ QList<Registration> TestFrmDatos::registrations(const QString &table)
     const QString timeField = table == Schema::registroEntradas() ? QStringLiteral("HoraEntrada")
                                                                   : QStringLiteral("HoraSalida");
     QSqlQuery query(m_db->store().connection());
-    if (!query.exec(QStringLiteral("SELECT \"NumCon\", \"Fecha\", \"%1\", \"Momento\", \"Día\" FROM \"%2\" ORDER BY rowid")
+    if (!query.exec(QStringLiteral("SELECT \"NumCon\", \"Fecha\", \"%1\", \"Momento\", \"Día\", \"Identificador\" FROM \"%2\" "
+                                   "ORDER BY rowid")
                         .arg(timeField, table)))
         qFatal("cannot read %s", qPrintable(table));
     QList<Registration> found;
     while (query.next())
         found.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                      query.value(3).toString(), query.value(4).toString()});
+                      query.value(3).toString(), query.value(4).toString(), query.value(5).toString()});
     return found;
 }
 
@@ -423,7 +426,23 @@ void TestFrmDatos::registration()
     // Beside the shown texts, the same instant in a form that reads back under any regional format.
     QCOMPARE(QDateTime::fromString(stored.first().momento, Qt::ISODate), pressed);
     QCOMPARE(stored.first().dia, QStringLiteral("2026-03-09"));
+    // Made on this machine, so that the server knows the registration if it is sent again.
+    QVERIFY2(!QUuid::fromString(stored.first().identificador).isNull(),
+             qPrintable(stored.first().identificador));
     QVERIFY(registrations(otherTable).isEmpty());
+
+    // The other kind, in a window opened anew, gets an identifier of its own.
+    press(window, QStringLiteral("cmdSalir"));
+    window = signInAs(QStringLiteral("E01"), QStringLiteral("uno"));
+    choose(window,
+           option == QLatin1String("optEntrada") ? QStringLiteral("optSalida")
+                                                 : QStringLiteral("optEntrada"));
+    press(window, QStringLiteral("cmdRegistrar"));
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    const QList<Registration> other = registrations(otherTable);
+    QCOMPARE(other.size(), 1);
+    QVERIFY(!QUuid::fromString(other.first().identificador).isNull());
+    QVERIFY(other.first().identificador != stored.first().identificador);
 }
 
 // The moment names one instant: its offset from UTC is stored with the local time.

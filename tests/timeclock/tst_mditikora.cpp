@@ -1,6 +1,8 @@
 #include "DatabaseFixture.h"
 #include "TestEnvironment.h"
 #include "TimeClockDriver.h"
+#include "journal/ClockFile.h"
+#include "platform/SuiteSettings.h"
 #include "statements/StatementWindows.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStatusBar>
 
 using namespace TimeClockDriver;
 
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startUpShowsTheMainWindowAlone();
+    void refusedServerAddressGetsNoClockFile();
     void menus_data();
     void menus();
     void separatorLiesBetweenTikoraAndSalir();
@@ -96,6 +100,23 @@ void TestMDITikora::startUpShowsTheMainWindowAlone()
     QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(visibleWindows(), QList<QWidget *>{m_main.get()});
     QVERIFY(MessageBox::takeShown().isEmpty());
+    // On the shared file there is nothing to wait for: no clock file, no status line.
+    QVERIFY(!m_main->findChild<QStatusBar *>(QStringLiteral("staConexion"))->isVisible());
+    QCOMPARE(QFile::exists(ClockFile::defaultPath()), EmployeeDatabase::usesServer());
+}
+
+// An address holding a password is refused by every window; the clock keeps
+// nothing of it either, not even in a file of its own.
+void TestMDITikora::refusedServerAddressGetsNoClockFile()
+{
+    m_main.reset();
+    SuiteSettings::open()->setValue(QStringLiteral("database/url"),
+                                    QStringLiteral("postgresql://tikora:secreto@127.0.0.1:1/tikora"));
+    m_main = std::make_unique<MDITikora>();
+    m_main->startUp();
+    SuiteSettings::open()->remove(QStringLiteral("database"));
+    QVERIFY(!QFile::exists(ClockFile::defaultPath()));
+    QVERIFY(!m_main->findChild<QStatusBar *>(QStringLiteral("staConexion"))->isVisible());
 }
 
 void TestMDITikora::menus_data()

@@ -7,12 +7,14 @@
 #include "help/frmAbout.h"
 #include "help/frmAyuda.h"
 #include "help/frmSobre.h"
+#include "journal/ClockJournal.h"
 #include "logic/KioskSettings.h"
 #include "logic/PictureList.h"
 #include "logic/SteadyDeadline.h"
 #include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "statements/StatementWindows.h"
+#include "store/FieldConversion.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -70,12 +72,7 @@ frmDatos::frmDatos(QWidget *parent)
     // an empty date.
     showClock();
 
-    m_store = DatabaseWindow::open(this);
-    if (!m_store || !openViews())
-        return;
-    m_tmrTiempo->start();
-    m_usable = true;
-
+    // Set up before the store, so that it holds while the server is away too.
     m_kiosk = KioskSettings::kiosk();
     if (m_kiosk) {
         // Nobody sits at the kiosk: a window left standing would show the next
@@ -85,6 +82,19 @@ frmDatos::frmDatos(QWidget *parent)
         m_confirmation = new SteadyDeadline(this);
         connect(m_confirmation, &SteadyDeadline::reached, this, &QWidget::close);
     }
+
+    m_store = DatabaseWindow::openUnlessAway(this, &m_away);
+    if (m_away) {
+        // The server is away: the record comes from the clock's copy, the
+        // registration goes to its journal.
+        m_tmrTiempo->start();
+        m_usable = true;
+        return;
+    }
+    if (!m_store || !openViews())
+        return;
+    m_tmrTiempo->start();
+    m_usable = true;
 }
 
 frmDatos::~frmDatos() = default;
@@ -163,16 +173,19 @@ void frmDatos::showSignedInEmployee()
     if (!m_usable)
         return;
     const QString numControl = VariabalesCompartidas::strNumControl;
-    const bool found = m_datDatos->FindFirst(fieldNumCon, numControl) && !m_datDatos->NoMatch();
+    const bool searched = !m_away && m_datDatos->FindFirst(fieldNumCon, numControl);
+    const bool found = searched && !m_datDatos->NoMatch();
+    QString foto = found ? m_datDatos->Fields(QStringLiteral("Foto")) : QString();
     if (!found) {
         // Never another employee's data: the view stays on whatever record it was.
         for (QLineEdit *field : {m_ui->txtNombre, m_ui->txtPuesto, m_ui->txtHorario_0, m_ui->txtHorario_1})
             field->clear();
+        if (!searched && (m_away || m_datDatos->lastError().unavailable))
+            foto = showLocalCopy(numControl);
     }
     m_ui->txtClave->setText(numControl);
-    const QPixmap photo = found
-        ? PictureList::photo(PictureList::numberFromText(m_datDatos->Fields(QStringLiteral("Foto"))))
-        : QPixmap();
+    const QPixmap photo = foto.isEmpty() ? QPixmap()
+                                         : PictureList::photo(PictureList::numberFromText(foto));
     if (photo.isNull())
         m_ui->picFotos->clear();
     else
@@ -184,14 +197,31 @@ void frmDatos::showStoredTimes()
 {
     // Only what is on record replaces a field: where nothing is, the field keeps
     // what this opening of the window showed.
+    // While the server is away there is no record to read; the journal's own
+    // registrations only decide what may still be registered.
     DayRegistrations today;
-    if (!DayRegistrations::read(*m_store, VariabalesCompartidas::strNumControl, Clock::now().date(),
-                                &today, nullptr))
+    if (!m_store
+        || !DayRegistrations::read(*m_store, VariabalesCompartidas::strNumControl,
+                                   Clock::now().date(), &today, nullptr))
         return;
     if (!today.entry.isEmpty())
         m_ui->txtEntrada->setText(today.entry);
     if (!today.exit.isEmpty())
         m_ui->txtSalida->setText(today.exit);
+}
+
+QString frmDatos::showLocalCopy(const QString &numControl)
+{
+    ClockJournal *journal = ClockJournal::current();
+    StoreError error;
+    const auto known = journal ? journal->copy().find(journal->server(), numControl, &error) : std::nullopt;
+    if (!known)
+        return QString();
+    m_ui->txtNombre->setText(known->nombre);
+    m_ui->txtPuesto->setText(known->puesto);
+    m_ui->txtHorario_0->setText(FieldConversion::toText(FieldKind::Time, known->horaEntrada));
+    m_ui->txtHorario_1->setText(FieldConversion::toText(FieldKind::Time, known->horaSalida));
+    return known->foto;
 }
 
 void frmDatos::bringToFront()
@@ -233,18 +263,49 @@ void frmDatos::storeRegistration(bool entry)
     timeField->setText(RegionalFormat::longTime(now.time()));
     m_ui->cmdRegistrar->setEnabled(false);
 
-    view->AddNew();
-    const bool stored = view->setField(fieldNumCon, VariabalesCompartidas::strNumControl)
-        && view->setField(QStringLiteral("Fecha"), m_ui->txtFecha->text())
-        && view->setField(timeFieldName, timeField->text())
-        && view->setField(QStringLiteral("Momento"), now)
-        && view->setField(QStringLiteral("Día"), now.date()) && view->Update();
-    if (stored) {
-        if (m_kiosk)
-            confirm(entry, timeField->text());
-        return;
+    const ClockRegistration registration = ClockRegistration::make(
+        entry, VariabalesCompartidas::strNumControl, m_ui->txtFecha->text(), timeField->text(), now);
+    ClockJournal *journal = ClockJournal::current();
+    StoreError error;
+    error.unavailable = m_away;
+    if (!m_away) {
+        view->AddNew();
+        const bool stored = view->setField(fieldNumCon, registration.numCon)
+            && view->setField(QStringLiteral("Fecha"), registration.fecha)
+            && view->setField(timeFieldName, registration.hora)
+            && view->setField(QStringLiteral("Momento"), registration.momento)
+            && view->setField(QStringLiteral("Día"), registration.dia)
+            && view->setField(Schema::identifier(), registration.identifier) && view->Update();
+        if (stored) {
+            if (journal)
+                journal->storedOnServer(registration);
+            if (m_kiosk)
+                confirm(entry, timeField->text());
+            return;
+        }
+        error = view->lastError();
     }
-    const StoreError &error = view->lastError();
+    // The server out of reach (or lost while the registration was being
+    // confirmed): the clock keeps it, and its identifier makes a second sending harmless.
+    if (error.unavailable && journal) {
+        switch (journal->record(nullptr, registration, &error)) {
+        case ClockJournal::Outcome::Journaled:
+            MessageBox::show(this, MessageBox::Icon::Information, QStringLiteral("Registro"),
+                             QStringLiteral("Registro guardado en este equipo; se enviará al servidor en cuanto "
+                                            "haya conexión."));
+            if (m_kiosk)
+                confirm(entry, timeField->text());
+            return;
+        case ClockJournal::Outcome::AlreadyRegistered:
+            error.duplicate = true;
+            break;
+        case ClockJournal::Outcome::Stored:
+        case ClockJournal::Outcome::Failed:
+            // Neither on the server nor on this machine: said as the server being away.
+            error.unavailable = true;
+            break;
+        }
+    }
     if (!error.duplicate) {
         // Only a second registration of the day is "already registered". Anything
         // else (the database out of reach, a full or failing disk, a lock held too
@@ -266,7 +327,9 @@ void frmDatos::storeRegistration(bool entry)
     // The press was never stored: the field shows the time that is on record for
     // that day, or nothing when it cannot be read.
     DayRegistrations onRecord;
-    if (!DayRegistrations::read(*m_store, VariabalesCompartidas::strNumControl, now.date(), &onRecord, nullptr))
+    if (!m_store
+        || !DayRegistrations::read(*m_store, VariabalesCompartidas::strNumControl, now.date(),
+                                   &onRecord, nullptr))
         onRecord = DayRegistrations();
     timeField->setText(entry ? onRecord.entry : onRecord.exit);
     MessageBox::show(this, MessageBox::Icon::Exclamation, QStringLiteral("Error!!!"),

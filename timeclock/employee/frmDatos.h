@@ -65,6 +65,8 @@ private:
     void showStoredTimes();
     void storeRegistration(bool entry);
     void confirm(bool entry, const QString &time);
+    // Fills the fields from the clock's copy while the server is away; the photograph's number.
+    QString showLocalCopy(const QString &numControl);
 
     std::unique_ptr<Ui::frmDatos> m_ui;
     std::unique_ptr<Store> m_store;
@@ -77,4 +79,5 @@ private:
     SteadyDeadline *m_confirmation = nullptr;
     bool m_kiosk = false;
     bool m_usable = false;
+    bool m_away = false; // the server could not be reached when the window loaded
 };

@@ -3,6 +3,8 @@
 
 #include "FormFonts.h"
 #include "employees/EmployeeDismissal.h"
+#include "journal/ClockJournal.h"
+#include "journal/ClockSignIn.h"
 #include "logic/VariabalesCompartidas.h"
 #include "platform/Clock.h"
 #include "security/Password.h"
@@ -56,7 +58,13 @@ frmTikora::frmTikora(QWidget *parent)
     m_ui->txtContrasena->setEnabled(!m_ui->txtControl->text().isEmpty());
     m_ui->cmdEntrar->setEnabled(false);
 
-    m_store = DatabaseWindow::open(this);
+    bool away = false;
+    m_store = DatabaseWindow::openUnlessAway(this, &away);
+    if (away) {
+        m_tmrControl->start();
+        m_usable = true;
+        return;
+    }
     if (!m_store)
         return;
     m_datUsuario = new RecordView(Schema::datos(), RecordView::Access::ReadOnly, this);
@@ -135,7 +143,16 @@ void frmTikora::startOver()
 void frmTikora::enter()
 {
     const QString typed = m_ui->txtControl->text();
+    // Without the server the clock's local copy answers.
+    if (!m_datUsuario) {
+        enterOffline(typed);
+        return;
+    }
     if (!m_datUsuario->FindFirst(fieldNumCon, typed)) {
+        if (m_datUsuario->lastError().unavailable && ClockJournal::current()) {
+            enterOffline(typed);
+            return;
+        }
         // The lookup itself could not run: say why rather than blame the number.
         MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!"),
                          m_datUsuario->lastError().message());
@@ -164,6 +181,31 @@ void frmTikora::enter()
     VariabalesCompartidas::strNumControl = typed;
     Q_EMIT signedIn();
     closeAndUnload();
+}
+
+void frmTikora::enterOffline(const QString &typed)
+{
+    QString failure;
+    switch (ClockSignIn::offline(*ClockJournal::current(), typed, m_ui->txtContrasena->text(),
+                                 nullptr, &failure)) {
+    case ClockSignIn::Result::SignedIn:
+        VariabalesCompartidas::strNumControl = typed;
+        Q_EMIT signedIn();
+        closeAndUnload();
+        return;
+    case ClockSignIn::Result::WrongPassword:
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!"),
+                         QStringLiteral("Contraseña incorrecta"));
+        break;
+    case ClockSignIn::Result::Unknown:
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!"),
+                         ClockSignIn::unknownMessage());
+        break;
+    case ClockSignIn::Result::Failed:
+        MessageBox::show(this, MessageBox::Icon::Critical, QStringLiteral("Error!"), failure);
+        break;
+    }
+    startOver();
 }
 
 void frmTikora::closeAndUnload()

@@ -49,6 +49,7 @@ private Q_SLOTS:
 private:
     void applyLook();
     void startOver();
+    void enterOffline(const QString &typed);
 
     std::unique_ptr<Ui::frmTikora> m_ui;
     std::unique_ptr<Store> m_store;
