@@ -423,7 +423,7 @@ bool Store::forEachRecordBetween(const QString &table, const QString &field, con
     }
     if (fields.isEmpty())
         return visitRecords(*def, betweenCondition(field), {low, high}, visit, error);
-    TableDef narrowed{def->name, {}, {}, {}};
+    TableDef narrowed{def->name, {}, {}, {}, {}};
     for (const FieldDef &one : def->fields) {
         if (fields.contains(one.name))
             narrowed.fields << one;
