@@ -46,32 +46,67 @@ bool Dialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVar
     return true;
 }
 
-QStringList Dialect::upgradeStatements(int fromVersion) const
+namespace {
+
+QString createSqlOf(const SchemaShape &shape, const QString &indexName)
 {
-    const SchemaShape shape = expectedShape();
+    for (const IndexShape &index : shape.indexes) {
+        if (index.name == indexName)
+            return index.createSql;
+    }
+    return QString();
+}
+
+const QStringList &registrationTables()
+{
+    static const QStringList names{Schema::registroEntradas(), Schema::registroSalidas()};
+    return names;
+}
+
+// The registrations get their moment and day; records from before keep no value
+// in them, since their shown texts cannot be read back with certainty. The day
+// then takes the shown date's place in the unique index.
+QStringList upgradeTo2(const SchemaShape &shape)
+{
     QStringList statements;
-    if (fromVersion < 2) {
-        // The registrations get their moment and day; records from before keep no
-        // value in them, since their shown texts cannot be read back with certainty.
-        // The day then takes the shown date's place in the unique index.
-        for (const QString &name : {Schema::registroEntradas(), Schema::registroSalidas()}) {
-            const TableShape *table = shape.table(name);
-            for (const QString &column : {QStringLiteral("Momento"), QStringLiteral("Día")}) {
-                for (const ColumnShape &shown : table->columns) {
-                    if (shown.name == column)
-                        statements
-                            << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                                   .arg(StoreSql::quoted(name), StoreSql::quoted(column), shown.type);
-                }
-            }
-            const QString unique = name + QStringLiteral(".unique");
-            statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(StoreSql::quoted(unique));
-            for (const IndexShape &index : shape.indexes) {
-                if (index.name == unique)
-                    statements << index.createSql;
+    for (const QString &name : registrationTables()) {
+        const TableShape *table = shape.table(name);
+        for (const QString &column : {QStringLiteral("Momento"), QStringLiteral("Día")}) {
+            for (const ColumnShape &shown : table->columns) {
+                if (shown.name == column)
+                    statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                      .arg(StoreSql::quoted(name), StoreSql::quoted(column), shown.type);
             }
         }
+        const QString unique = name + QStringLiteral(".unique");
+        statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(StoreSql::quoted(unique));
+        statements << createSqlOf(shape, unique);
     }
+    return statements;
+}
+
+// The day gets an index of its own: a period's registrations, and the old rows
+// without a day, are then read from it instead of from the whole table.
+QStringList upgradeTo3(const SchemaShape &shape)
+{
+    QStringList statements;
+    for (const QString &name : registrationTables())
+        statements << createSqlOf(shape, name + QStringLiteral(".Día"));
+    return statements;
+}
+
+} // namespace
+
+QStringList Dialect::upgradeStatements(int fromVersion) const
+{
+    // One step per version, each from the one before it, all in the caller's one
+    // transaction; the version is written once, at the end.
+    const SchemaShape shape = expectedShape();
+    QStringList statements;
+    if (fromVersion < 2)
+        statements << upgradeTo2(shape);
+    if (fromVersion < 3)
+        statements << upgradeTo3(shape);
     statements << versionStatement(Schema::version);
     return statements;
 }

@@ -188,7 +188,9 @@ SchemaShape PostgresDialect::expectedShape() const
         // straight from the index, with no sort.
         for (const QString &field : table.indexed) {
             const QString name = table.name + QLatin1Char('.') + field;
-            const QString key = folded(quoted(field));
+            // A moment orders as the ISO text it is; only texts ignore letter case.
+            const QString key = table.field(field)->kind == FieldKind::Text ? folded(quoted(field))
+                                                                            : quoted(field);
             shape.indexes << IndexShape{table.name,
                                         name,
                                         {key, order},

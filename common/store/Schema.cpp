@@ -89,7 +89,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("HoraEntrada"), K::Text},
           {QStringLiteral("Momento"), K::Moment},
           {QStringLiteral("Día"), K::Moment}},
-         {QStringLiteral("NumCon")},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")},
          {QStringLiteral("NumCon"), QStringLiteral("Día")}},
         {registroSalidas(),
          {{QStringLiteral("NumCon"), K::Text},
@@ -97,7 +97,7 @@ const QList<TableDef> &Schema::tables()
           {QStringLiteral("HoraSalida"), K::Text},
           {QStringLiteral("Momento"), K::Moment},
           {QStringLiteral("Día"), K::Moment}},
-         {QStringLiteral("NumCon")},
+         {QStringLiteral("NumCon"), QStringLiteral("Día")},
          {QStringLiteral("NumCon"), QStringLiteral("Día")}},
     };
     return all;

@@ -304,13 +304,17 @@ SchemaShape SqliteDialect::expectedShape() const
         shape.tables << tableShape;
         for (const QString &field : table.indexed) {
             const QString name = table.name + QLatin1Char('.') + field;
-            shape.indexes << IndexShape{table.name,
-                                        name,
-                                        {field + collate},
-                                        false,
-                                        true,
-                                        QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
-                                            .arg(quoted(name), quoted(table.name), quoted(field), collate)};
+            // A moment orders as the ISO text it is, which is also how a period compares it.
+            const QString fieldCollate = table.field(field)->kind == FieldKind::Text ? collate
+                                                                                     : QString();
+            shape.indexes << IndexShape{
+                table.name,
+                name,
+                {field + fieldCollate},
+                false,
+                true,
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3%4)")
+                    .arg(quoted(name), quoted(table.name), quoted(field), fieldCollate)};
         }
         if (!table.uniqueTogether.isEmpty()) {
             const QString name = table.name + QStringLiteral(".unique");

@@ -373,9 +373,23 @@ bool Store::forEachRecordBetween(const QString &table, const QString &field, con
             error, StoreSql::failure(table, QStringLiteral("el campo %1 no existe").arg(field)));
         return false;
     }
+    return visitRecords(*def, betweenCondition(field), {low, high}, visit, error);
+}
+
+QString Store::betweenCondition(const QString &field)
+{
+    // Both parts are answered from an index on the field, where there is one: the
+    // range as one stretch of it, the rows without a value as another.
     const QString column = StoreSql::quoted(field);
-    const QString where = QStringLiteral("(%1 >= ? AND %1 <= ?) OR %1 IS NULL").arg(column);
-    return visitRecords(*def, where, {low, high}, visit, error);
+    return QStringLiteral("(%1 >= ? AND %1 <= ?) OR %1 IS NULL").arg(column);
+}
+
+QString Store::recordsBetweenSql(const QString &table, const QString &field) const
+{
+    const TableDef *def = Schema::table(table);
+    if (!def || !def->field(field))
+        return QString();
+    return selectSql(*def, betweenCondition(field), false);
 }
 
 bool Store::visitRecords(const TableDef &def, const QString &where, const QVariantList &bindings,

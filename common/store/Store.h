@@ -74,6 +74,10 @@ public:
     bool forEachRecordBetween(const QString &table, const QString &field, const QVariant &low,
                               const QVariant &high,
                               const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
+    // The select that forEachRecordBetween runs, with its two bounds to bind, so
+    // that tools and tests can ask the backend how it reads it; empty for a table
+    // or field the schema does not have.
+    QString recordsBetweenSql(const QString &table, const QString &field) const;
 
     qint64 count(const QString &table, StoreError *error);
     // "ok", or what the integrity check found.
@@ -101,6 +105,7 @@ private:
     bool checkSchema(bool verifyShape, StoreError *error);
     bool upgrade(int version, StoreError *error); // to this version's schema, in one transaction
     QString selectSql(const TableDef &table, const QString &where, bool onlyFirst) const;
+    static QString betweenCondition(const QString &field);
     bool visitRecords(const TableDef &table, const QString &where, const QVariantList &bindings,
                       const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void durabilitySettings();
     void findsUseTheIndexes_data();
     void findsUseTheIndexes();
+    void periodReadUsesTheDayIndex_data();
+    void periodReadUsesTheDayIndex();
     void transactionIsAllOrNothing();
     void writesOfOneShapeFollowWhatHappensBetween_data();
     void writesOfOneShapeFollowWhatHappensBetween();
@@ -338,6 +340,56 @@ void TestStore::findsUseTheIndexes()
         plan += query.value(3).toString() + QLatin1Char('\n');
     QVERIFY2(plan.contains(QLatin1String("USING INDEX")), qPrintable(plan));
     QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan)); // no sort step
+}
+
+void TestStore::periodReadUsesTheDayIndex_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("entries") << Schema::registroEntradas();
+    QTest::newRow("exits") << Schema::registroSalidas();
+}
+
+// A period's registrations are read from the day's index, both the period's days
+// and the old rows stored without one, so that the time follows the period and not
+// the years of registrations the table holds.
+void TestStore::periodReadUsesTheDayIndex()
+{
+    QFETCH(QString, table);
+    DatabaseFixture db;
+    QString sql = db.store().recordsBetweenSql(table, QStringLiteral("Día"));
+    QVERIFY(!sql.isEmpty());
+    // EXPLAIN takes no parameters on the server.
+    sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("'2026-10-01'"));
+    sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("'2026-11-01'"));
+    QVERIFY(!sql.contains(QLatin1Char('?')));
+    const QString index = table + QStringLiteral(".Día");
+    QSqlQuery query(db.store().connection());
+    if (TestBackend::isPostgres()) {
+        // As for the finds: an empty table would be read whole, and the plan says
+        // whether the condition can be answered from the index at all.
+        QVERIFY(query.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY2(query.exec(QStringLiteral("EXPLAIN ") + sql), qPrintable(query.lastError().text()));
+        QString plan;
+        while (query.next())
+            plan += query.value(0).toString() + QLatin1Char('\n');
+        QVERIFY(query.exec(QStringLiteral("RESET enable_seqscan")));
+        QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
+        QCOMPARE(plan.count(QLatin1String("Index Scan on \"%1\"").arg(index)), 2);
+        QVERIFY2(plan.contains(QStringLiteral("Index Cond: (\"Día\" IS NULL)")), qPrintable(plan));
+        QVERIFY2(plan.contains(QStringLiteral("Index Cond: ((\"Día\" >= '2026-10-01'")), qPrintable(plan));
+        return;
+    }
+    QVERIFY2(query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql),
+             qPrintable(query.lastError().text()));
+    QStringList steps;
+    while (query.next())
+        steps << query.value(3).toString();
+    const QString plan = steps.join(QLatin1Char('\n'));
+    QVERIFY2(!plan.contains(QLatin1String("SCAN")), qPrintable(plan));
+    QVERIFY2(steps.contains(QStringLiteral("SEARCH %1 USING INDEX %2 (Día>? AND Día<?)").arg(table, index)),
+             qPrintable(plan));
+    QVERIFY2(steps.contains(QStringLiteral("SEARCH %1 USING INDEX %2 (Día=?)").arg(table, index)),
+             qPrintable(plan));
 }
 
 void TestStore::transactionIsAllOrNothing()

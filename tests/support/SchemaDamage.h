@@ -38,12 +38,23 @@ inline QList<SchemaDamage> schemaDamages()
         const QString drop = QStringLiteral("DROP INDEX %1").arg(quoted(index.name));
         damages << SchemaDamage{index.name + QStringLiteral(" dropped"), {drop}, index.name, true};
         // Plain byte order: on the file a key without a collation would take the column's.
-        QString plain = index.createSql;
-        plain.replace(QStringLiteral("COLLATE ") + QLatin1String(TextCollation::name()),
-                      TestBackend::isPostgres() ? QStringLiteral("COLLATE \"C\"")
-                                                : QStringLiteral("COLLATE BINARY"));
-        damages << SchemaDamage{
-            index.name + QStringLiteral(" in byte order"), {drop, plain}, index.name, true};
+        // An index of moments is in byte order already.
+        const QString ours = QStringLiteral("COLLATE ") + QLatin1String(TextCollation::name());
+        if (index.createSql.contains(ours)) {
+            QString plain = index.createSql;
+            plain.replace(ours,
+                          TestBackend::isPostgres() ? QStringLiteral("COLLATE \"C\"")
+                                                    : QStringLiteral("COLLATE BINARY"));
+            damages << SchemaDamage{
+                index.name + QStringLiteral(" in byte order"), {drop, plain}, index.name, true};
+        } else {
+            // Built again over the shown date, which a period cannot be read by.
+            QString other = index.createSql;
+            other.replace(quoted(QStringLiteral("Día")), quoted(QStringLiteral("Fecha")));
+            if (other != index.createSql)
+                damages << SchemaDamage{
+                    index.name + QStringLiteral(" over another column"), {drop, other}, index.name, true};
+        }
         if (index.unique) {
             QString loose = index.createSql;
             loose.replace(QStringLiteral("CREATE UNIQUE INDEX"), QStringLiteral("CREATE INDEX"));

@@ -53,11 +53,12 @@ inline QStringList schemaVersion1Statements(bool postgres)
     };
 }
 
-// A version-1 database at the programs' location, on this run's backend, with the
-// records and whatever else the statements given add. Empty, or why it failed.
-inline QString createVersion1Database(const QStringList &more)
+// A database of an older version at the programs' location, on this run's
+// backend, made by the statements given (that version's schema and whatever the
+// test adds). Empty, or why it failed.
+inline QString createOldDatabase(const QStringList &statements)
 {
-    const QString name = QStringLiteral("tikora-test-version-1");
+    const QString name = QStringLiteral("tikora-test-old-version");
     QString failure;
     {
         QSqlDatabase db;
@@ -76,7 +77,7 @@ inline QString createVersion1Database(const QStringList &more)
         else if (!TestBackend::isPostgres() && !TextCollation::registerOn(db))
             failure = QStringLiteral("cannot register the collation");
         QSqlQuery query(db);
-        for (const QString &statement : schemaVersion1Statements(TestBackend::isPostgres()) + more) {
+        for (const QString &statement : statements) {
             if (!failure.isEmpty())
                 break;
             if (!query.exec(statement))
@@ -87,4 +88,10 @@ inline QString createVersion1Database(const QStringList &more)
     }
     QSqlDatabase::removeDatabase(name);
     return failure;
+}
+
+// A version-1 database with the records and whatever else the statements given add.
+inline QString createVersion1Database(const QStringList &more)
+{
+    return createOldDatabase(schemaVersion1Statements(TestBackend::isPostgres()) + more);
 }

@@ -5,7 +5,7 @@
 
 #include "DatabaseFixture.h"
 #include "SchemaDamage.h"
-#include "SchemaVersion1.h"
+#include "SchemaVersion2.h"
 #include "TestBackend.h"
 #include "TestFolders.h"
 #include "store/EmployeeDatabase.h"
@@ -47,6 +47,7 @@ private Q_SLOTS:
     void reportsAndRepairsEachDamage_data();
     void reportsAndRepairsEachDamage();
     void foreignDatabaseWithOurVersionIsNotOurs();
+    void olderDatabaseIsUpgradedThenChecked_data();
     void olderDatabaseIsUpgradedThenChecked();
     void repairRefusesWhileRecordsCollide();
     void repairedUniqueIndexRefusesASecondEntryAgain();
@@ -141,11 +142,21 @@ void TestCheckTool::foreignDatabaseWithOurVersionIsNotOurs()
 
 // The tool is one of the programs: the first of them to open a database of an
 // earlier version upgrades it, and then finds nothing to report.
+void TestCheckTool::olderDatabaseIsUpgradedThenChecked_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::newRow("version 1") << 1;
+    QTest::newRow("version 2") << 2;
+}
+
 void TestCheckTool::olderDatabaseIsUpgradedThenChecked()
 {
+    QFETCH(int, version);
     DatabaseFixture::removeFiles();
-    const QString failure = createVersion1Database({QStringLiteral(
-        "INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\") VALUES ('E001', '24/12/26')")});
+    const QString failure = createOldDatabase(
+        (version == 1 ? schemaVersion1Statements(TestBackend::isPostgres())
+                      : schemaVersion2Statements(TestBackend::isPostgres()))
+        << QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\") VALUES ('E001', '24/12/26')"));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const ToolRun run = runTool({QStringLiteral("check")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
