@@ -70,6 +70,11 @@ void RawDatabase::Statement::bind(int index, const QString &text)
     sqlite3_bind_text16(m_statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
 }
 
+void RawDatabase::Statement::bindUtf8(int index, const QByteArray &utf8)
+{
+    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
 void RawDatabase::Statement::bind(int index, double value)
 {
     sqlite3_bind_double(m_statement, index, value);
@@ -96,14 +101,8 @@ int RawDatabase::Statement::columnCount() const
     return sqlite3_column_count(m_statement);
 }
 
-int RawDatabase::Statement::readText16(int column) const
+int RawDatabase::Statement::readText(int column) const
 {
-    const void *text = sqlite3_column_text16(m_statement, column);
-    return text ? sqlite3_column_bytes16(m_statement, column) / 2 : 0;
-}
-
-QString RawDatabase::Statement::text16(int column) const
-{
-    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
-    return text ? QString(text, sqlite3_column_bytes16(m_statement, column) / 2) : QString();
+    const unsigned char *text = sqlite3_column_text(m_statement, column);
+    return text ? sqlite3_column_bytes(m_statement, column) : 0;
 }

@@ -2,9 +2,13 @@
 
 #include "RawDatabase.h"
 
+#include "TestFolders.h"
+
 #include "store/Store.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,8 +89,30 @@ void finishBulk(RawDatabase &db)
 
 } // namespace
 
+bool SampleDatabases::isInsideOwnFolder(const QString &path)
+{
+    const QString root = QFileInfo(TestFolders::root()).canonicalFilePath();
+    const QFileInfo info(path);
+    if (root.isEmpty() || info.isSymLink())
+        return false;
+    // The deepest folder of the path that exists, resolved through links, so that
+    // no link in the temporary folder leads out of it; what is below it is made anew.
+    QString folder = QDir::cleanPath(info.absolutePath());
+    while (!QFileInfo::exists(folder) && folder != QDir::rootPath())
+        folder = QFileInfo(folder).absolutePath();
+    folder = QFileInfo(folder).canonicalFilePath();
+    return folder == root || folder.startsWith(root + QLatin1Char('/'));
+}
+
 void SampleDatabases::removeFiles(const QString &path)
 {
+    // A machine-wide setting once pointed a sample at a shared folder: what is
+    // not ours is never deleted or written.
+    if (!isInsideOwnFolder(path)) {
+        std::fprintf(stderr, "bench: refusing %s: it is outside the benchmark's temporary folder %s\n",
+                     qPrintable(path), qPrintable(TestFolders::root()));
+        std::exit(1);
+    }
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(path + suffix);
 }

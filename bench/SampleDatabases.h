@@ -20,7 +20,8 @@ public:
     };
 
     // A new database at path with count employees in tbDatos, their control
-    // numbers in random order. Removes any earlier file of that name first.
+    // numbers in random order. Removes any earlier file of that name first;
+    // refuses, as removeFiles does, a path outside the temporary folder.
     static Employees createEmployees(const QString &path, int count, int sampleSize = 1024);
 
     // A new database at path with count entries in tbRegistroEntradas, for a
@@ -32,5 +33,9 @@ public:
     static QString registrationDate(qint64 n);
     static QString registrationDay(qint64 n); // the same date as the unique index holds it
 
+    // Removes the file and its -wal and -shm; ends the process, touching
+    // nothing, for a path outside the benchmark's own temporary folder.
     static void removeFiles(const QString &path);
+    // True for a path whose folder lies in TestFolders::root() and that is no link.
+    static bool isInsideOwnFolder(const QString &path);
 };
