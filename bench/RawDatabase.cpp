@@ -101,8 +101,16 @@ int RawDatabase::Statement::columnCount() const
     return sqlite3_column_count(m_statement);
 }
 
-int RawDatabase::Statement::readText(int column) const
+int RawDatabase::Statement::readAsStored(int column) const
 {
-    const unsigned char *text = sqlite3_column_text(m_statement, column);
-    return text ? sqlite3_column_bytes(m_statement, column) : 0;
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(m_statement, column) != 0);
+    case SQLITE_FLOAT:
+        return int(sqlite3_column_double(m_statement, column) != 0);
+    case SQLITE_TEXT:
+        return sqlite3_column_text(m_statement, column) ? sqlite3_column_bytes(m_statement, column) : 0;
+    default:
+        return 0;
+    }
 }

@@ -42,8 +42,10 @@ public:
         bool step();
         void reset();
         int columnCount() const;
-        // Reads the column as the file holds it, UTF-8, and returns its size in bytes.
-        int readText(int column) const;
+        // Reads the column as the file holds it, a text as its UTF-8, a number as
+        // a number; returns a text's size in bytes, and for a number whether it
+        // is not zero, so that the read is not left out.
+        int readAsStored(int column) const;
 
     private:
         RawDatabase &m_db;

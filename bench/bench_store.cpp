@@ -94,7 +94,8 @@ const QStringList &samplesFor(const EmployeeFile &file, const QString &field)
 
 // Figure 1: FindFirst of a record view, as the windows do it, against the same
 // find as one lean prepared statement on the indexed column, its key bound and
-// every column of the row read as the file's own UTF-8. The two take turns in
+// every column of the row read as the file holds it: texts as their UTF-8,
+// numbers as numbers. The two take turns in
 // blocks of finds on the same file, the first of each pair alternating; each
 // pair gives one ratio.
 void finds(benchmark::State &state, const QString &field, int size)
@@ -126,7 +127,7 @@ void finds(benchmark::State &state, const QString &field, int size)
                 return false;
             int bytes = 0;
             for (int c = 0; c < select.columnCount(); ++c)
-                bytes += select.readText(c);
+                bytes += select.readAsStored(c);
             benchmark::DoNotOptimize(bytes);
             select.reset();
         }

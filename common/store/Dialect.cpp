@@ -46,6 +46,22 @@ bool Dialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVar
     return true;
 }
 
+bool Dialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                        const TableDef &table, StoredRow *row, QSqlError *error)
+{
+    StoredRecord record;
+    if (!selectFirst(db, sql, bindings, table, &record, error))
+        return false;
+    if (!record.isValid()) {
+        row->clear();
+        return true;
+    }
+    row->start(record.key, int(table.fields.size()));
+    for (int i = 0; i < table.fields.size(); ++i)
+        row->setValue(i, record.values.value(table.fields.at(i).name));
+    return true;
+}
+
 namespace {
 
 QString createSqlOf(const SchemaShape &shape, const QString &indexName)

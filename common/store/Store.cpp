@@ -325,24 +325,75 @@ std::optional<StoredRecord> Store::first(const QString &table, StoreError *error
     return selectOne(*def, QString(), {}, error);
 }
 
-std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
-                                             const QString &text, StoreError *error)
+const TableDef *Store::findTarget(const QString &table, const QString &field, const FindSql **find,
+                                  StoreError *error) const
 {
     const TableDef *def = tableOrError(table, error);
     if (!def)
-        return std::nullopt;
+        return nullptr;
     const FieldDef *fieldDef = def->field(field);
     if (!fieldDef) {
         StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), field));
-        return std::nullopt;
+        return nullptr;
     }
     if (fieldDef->kind != FieldKind::Text) {
         StoreSql::setError(
             error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
-        return std::nullopt;
+        return nullptr;
     }
+    auto known = m_finds.find(fieldDef);
+    if (known == m_finds.end()) {
+        const QString condition = m_dialect->textEquals(StoreSql::quoted(field));
+        known = m_finds.insert(fieldDef, {condition, selectSql(*def, condition, true)});
+    }
+    *find = &*known;
+    return def;
+}
+
+std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
+                                             const QString &text, StoreError *error)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, &find, error);
+    if (!def)
+        return std::nullopt;
     // A null field compares as unknown, so it equals no text, not even the empty one.
-    return selectOne(*def, m_dialect->textEquals(StoreSql::quoted(field)), {QVariant(text)}, error);
+    return selectOne(*def, find->where, {QVariant(text)}, error);
+}
+
+bool Store::first(const QString &table, StoredRow *row, StoreError *error)
+{
+    const TableDef *def = tableOrError(table, error);
+    return def && selectRow(*def, selectSql(*def, QString(), true), {}, row, error);
+}
+
+bool Store::findFirst(const QString &table, const QString &field, const QString &text,
+                      StoredRow *row, StoreError *error)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, &find, error);
+    return def && selectRow(*def, find->select, {QVariant(text)}, row, error);
+}
+
+bool Store::trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                         StoredRow *row, StoreError *error)
+{
+    QSqlError sqlError;
+    if (!m_dialect->selectRow(connection(), sql, bindings, table, row, &sqlError))
+        return failed(sqlError, table.name, error);
+    return true;
+}
+
+bool Store::selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                      StoredRow *row, StoreError *error)
+{
+    if (!reconnectIfLost(error))
+        return false;
+    if (trySelectRow(table, sql, bindings, row, error))
+        return true;
+    // As selectOne: a read broken by a connection lost while idle is read once more.
+    return m_lost && m_transactionDepth == 0 && reconnectIfLost(nullptr)
+        && trySelectRow(table, sql, bindings, row, error);
 }
 
 std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, StoreError *error)

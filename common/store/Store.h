@@ -2,6 +2,7 @@
 
 #include "StoreError.h"
 #include "StoredRecord.h"
+#include "StoredRow.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class Dialect;
+struct FieldDef;
 struct TableDef;
 
 // One open connection to the employee database: an SQLite file, or a database on
@@ -52,6 +54,12 @@ public:
     // the suite's comparison; an invalid record when none does.
     std::optional<StoredRecord> findFirst(const QString &table, const QString &field,
                                           const QString &text, StoreError *error);
+    // The same two into a row, filled in place, whose values are converted only as
+    // they are read: what a window's view keeps of its current record. False on
+    // failure, with the row as it was; an invalid row when none matches.
+    bool first(const QString &table, StoredRow *row, StoreError *error);
+    bool findFirst(const QString &table, const QString &field, const QString &text, StoredRow *row,
+                   StoreError *error);
     // The record at a key, as it is now.
     std::optional<StoredRecord> fetch(const QString &table, qint64 key, StoreError *error);
 
@@ -110,6 +118,18 @@ private:
                       const std::function<bool(const StoredRecord &)> &visit, StoreError *error);
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);
+    struct FindSql
+    {
+        QString where;  // the condition
+        QString select; // the whole select of the first match
+    };
+    bool selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                   StoredRow *row, StoreError *error);
+    bool trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                      StoredRow *row, StoreError *error);
+    // Checks the table and the field of a find, and gives its SQL.
+    const TableDef *findTarget(const QString &table, const QString &field, const FindSql **find,
+                               StoreError *error) const;
     std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,
                                              const QVariantList &bindings, StoreError *error);
 
@@ -129,4 +149,6 @@ private:
     // Reads are made again and again from the same few shapes, and writing one out
     // took a third of a find.
     mutable QHash<QString, QString> m_selectSql;
+    // A find's SQL by the field it compares, for the same reason.
+    mutable QHash<const FieldDef *, FindSql> m_finds;
 };
