@@ -47,18 +47,29 @@ bool Dialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVar
 }
 
 bool Dialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
-                        const TableDef &table, StoredRow *row, QSqlError *error)
+                        int columns, StoredRow *row, QSqlError *error)
 {
-    StoredRecord record;
-    if (!selectFirst(db, sql, bindings, table, &record, error))
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        *error = query.lastError();
         return false;
-    if (!record.isValid()) {
-        row->clear();
-        return true;
     }
-    row->start(record.key, int(table.fields.size()));
-    for (int i = 0; i < table.fields.size(); ++i)
-        row->setValue(i, record.values.value(table.fields.at(i).name));
+    for (const QVariant &value : bindings)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    if (query.next()) {
+        row->start(query.value(0).toLongLong(), columns);
+        for (int i = 0; i < columns; ++i)
+            row->setValue(i, query.value(i + 1));
+    } else {
+        row->clear();
+    }
+    // As in selectFirst: the next find sees what was written since.
+    query.finish();
     return true;
 }
 

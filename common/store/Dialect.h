@@ -64,10 +64,11 @@ public:
     // False on failure, with the error. Here through Qt's SQL layer.
     virtual bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                              const TableDef &table, StoredRecord *record, QSqlError *error);
-    // The same into a row whose values are converted only when read; the row is
-    // left invalid when there is none. Here through selectFirst.
+    // The same for a select of the key and the given number of columns, into a
+    // row whose values are converted only when read; the row is left invalid when
+    // there is none. Here through Qt's SQL layer.
     virtual bool selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
-                           const TableDef &table, StoredRow *row, QSqlError *error);
+                           int columns, StoredRow *row, QSqlError *error);
     // Drops whatever the dialect keeps prepared, before the connection closes.
     virtual void releaseStatements() { }
     // True when the statements of a write, BEGIN and COMMIT among them, may stay

@@ -199,11 +199,10 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
 }
 
 bool SqliteDialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
-                              const TableDef &table, StoredRow *row, QSqlError *error)
+                              int columns, StoredRow *row, QSqlError *error)
 {
     // The row is copied as SQLite holds it, its texts as their UTF-8 bytes; each
     // value is converted when it is read (see StoredRow).
-    const int columns = int(table.fields.size());
     const auto found = runSelect(db, sql, bindings, error, [&](sqlite3_stmt *statement) {
         row->start(sqlite3_column_int64(statement, 0), columns);
         for (int i = 0; i < columns; ++i) {

@@ -37,7 +37,7 @@ public:
     bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                      const TableDef &table, StoredRecord *record, QSqlError *error) override;
     bool selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
-                   const TableDef &table, StoredRow *row, QSqlError *error) override;
+                   int columns, StoredRow *row, QSqlError *error) override;
     void releaseStatements() override;
     bool keepsWritesPrepared() const override;
     QString keyColumn() const override;

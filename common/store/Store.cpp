@@ -364,7 +364,8 @@ std::optional<StoredRecord> Store::findFirst(const QString &table, const QString
 bool Store::first(const QString &table, StoredRow *row, StoreError *error)
 {
     const TableDef *def = tableOrError(table, error);
-    return def && selectRow(*def, selectSql(*def, QString(), true), {}, row, error);
+    return def
+        && selectRow(*def, selectSql(*def, QString(), true), {}, int(def->fields.size()), row, error);
 }
 
 bool Store::findFirst(const QString &table, const QString &field, const QString &text,
@@ -372,28 +373,52 @@ bool Store::findFirst(const QString &table, const QString &field, const QString 
 {
     const FindSql *find = nullptr;
     const TableDef *def = findTarget(table, field, &find, error);
-    return def && selectRow(*def, find->select, {QVariant(text)}, row, error);
+    return def && selectRow(*def, find->select, {QVariant(text)}, int(def->fields.size()), row, error);
+}
+
+bool Store::findFirstValue(const QString &table, const QString &field, const QString &text,
+                           const QString &wanted, StoredRow *row, StoreError *error)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, &find, error);
+    if (!def)
+        return false;
+    const FieldDef *wantedDef = def->field(wanted);
+    if (!wantedDef) {
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), wanted));
+        return false;
+    }
+    const std::pair<const FieldDef *, const FieldDef *> shape{def->field(field), wantedDef};
+    auto sql = m_valueFinds.find(shape);
+    if (sql == m_valueFinds.end()) {
+        const QString key = m_dialect->keyColumn();
+        sql = m_valueFinds.insert(
+            shape,
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
+                .arg(key, StoreSql::quoted(wanted), StoreSql::quoted(table), find->where));
+    }
+    return selectRow(*def, *sql, {QVariant(text)}, 1, row, error);
 }
 
 bool Store::trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
-                         StoredRow *row, StoreError *error)
+                         int columns, StoredRow *row, StoreError *error)
 {
     QSqlError sqlError;
-    if (!m_dialect->selectRow(connection(), sql, bindings, table, row, &sqlError))
+    if (!m_dialect->selectRow(connection(), sql, bindings, columns, row, &sqlError))
         return failed(sqlError, table.name, error);
     return true;
 }
 
 bool Store::selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
-                      StoredRow *row, StoreError *error)
+                      int columns, StoredRow *row, StoreError *error)
 {
     if (!reconnectIfLost(error))
         return false;
-    if (trySelectRow(table, sql, bindings, row, error))
+    if (trySelectRow(table, sql, bindings, columns, row, error))
         return true;
     // As selectOne: a read broken by a connection lost while idle is read once more.
     return m_lost && m_transactionDepth == 0 && reconnectIfLost(nullptr)
-        && trySelectRow(table, sql, bindings, row, error);
+        && trySelectRow(table, sql, bindings, columns, row, error);
 }
 
 std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, StoreError *error)

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Dialect;
 struct FieldDef;
@@ -60,6 +61,10 @@ public:
     bool first(const QString &table, StoredRow *row, StoreError *error);
     bool findFirst(const QString &table, const QString &field, const QString &text, StoredRow *row,
                    StoreError *error);
+    // Only the wanted field of the record findFirst finds, as the row's one
+    // column: a lookup that needs one value reads nothing else of the record.
+    bool findFirstValue(const QString &table, const QString &field, const QString &text,
+                        const QString &wanted, StoredRow *row, StoreError *error);
     // The record at a key, as it is now.
     std::optional<StoredRecord> fetch(const QString &table, qint64 key, StoreError *error);
 
@@ -123,10 +128,11 @@ private:
         QString where;  // the condition
         QString select; // the whole select of the first match
     };
+    // A select of the key and the given number of columns into the row.
     bool selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
-                   StoredRow *row, StoreError *error);
+                   int columns, StoredRow *row, StoreError *error);
     bool trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
-                      StoredRow *row, StoreError *error);
+                      int columns, StoredRow *row, StoreError *error);
     // Checks the table and the field of a find, and gives its SQL.
     const TableDef *findTarget(const QString &table, const QString &field, const FindSql **find,
                                StoreError *error) const;
@@ -151,4 +157,6 @@ private:
     mutable QHash<QString, QString> m_selectSql;
     // A find's SQL by the field it compares, for the same reason.
     mutable QHash<const FieldDef *, FindSql> m_finds;
+    // The select of findFirstValue by the field compared and the field wanted.
+    QHash<std::pair<const FieldDef *, const FieldDef *>, QString> m_valueFinds;
 };
