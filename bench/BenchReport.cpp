@@ -86,8 +86,10 @@ BenchReport::BenchReport(const QString &resultsDir)
 {
     loadBenchmarks(QStringLiteral("store.json"));
     loadBenchmarks(QStringLiteral("lookups.json"));
+    loadBenchmarks(QStringLiteral("server.json"));
     addFinds();
     addRegistrations();
+    addServer();
     addPassword();
     addQueries();
     addSerial();
@@ -274,6 +276,45 @@ void BenchReport::addRegistrations()
                  ratio, QStringLiteral("flat (≤ 1.5×)"), ratio <= 1.5});
         }
     }
+}
+
+void BenchReport::addServer()
+{
+    for (const QString &field : {QStringLiteral("NumCon"), QStringLiteral("Nombre")}) {
+        const QString name = QStringLiteral("server/find/") + field;
+        const auto view = counter(name, QStringLiteral("view_us"));
+        const auto raw = counter(name, QStringLiteral("raw_us"));
+        const auto ratios = spread(name, QStringLiteral("of_raw"));
+        if (!view || !raw || !ratios) {
+            missing(name);
+            continue;
+        }
+        Row row{QStringLiteral("1"),
+                QStringLiteral("PostgreSQL: find by %1, 10k employees").arg(field),
+                duration(*view),
+                duration(*raw) + QStringLiteral(" libpq, prepared once"),
+                ratios->median,
+                QStringLiteral("≤ 1.3×"),
+                ratios->median <= 1.3};
+        row.least = ratios->least;
+        row.greatest = ratios->greatest;
+        add(row);
+    }
+    const QString name = QStringLiteral("server/register");
+    const auto view = micros(name);
+    const auto raw = counter(name, QStringLiteral("raw_us"));
+    const auto ratios = spread(name, QStringLiteral("of_raw"));
+    if (!view || !raw || !ratios) {
+        missing(name);
+        return;
+    }
+    Row row{QStringLiteral("2"),  QStringLiteral("PostgreSQL: registration, fsync on"),
+            duration(*view),      duration(*raw) + QStringLiteral(" libpq prepared INSERT"),
+            ratios->median,       QStringLiteral("≤ 1.3×"),
+            ratios->median <= 1.3};
+    row.least = ratios->least;
+    row.greatest = ratios->greatest;
+    add(row);
 }
 
 void BenchReport::addPassword()

@@ -42,6 +42,7 @@ private:
     void loadBenchmarks(const QString &file);
     void addFinds();
     void addRegistrations();
+    void addServer();
     void addPassword();
     void addQueries();
     void addSerial();

@@ -73,6 +73,23 @@ bool Dialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVaria
     return true;
 }
 
+bool Dialect::executeWrite(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                           QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql)) {
+        *error = query.lastError();
+        return false;
+    }
+    for (int i = 0; i < bindings.size(); ++i)
+        query.bindValue(i, bindings.at(i));
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 QString createSqlOf(const SchemaShape &shape, const QString &indexName)

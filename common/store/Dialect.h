@@ -74,6 +74,11 @@ public:
     // True when the statements of a write, BEGIN and COMMIT among them, may stay
     // prepared from one transaction to the next.
     virtual bool keepsWritesPrepared() const { return false; }
+    // True when the dialect runs the statements of a write that bind values
+    // itself (executeWrite), keeping them prepared as it sees fit.
+    virtual bool executesBoundWrites() const { return false; }
+    virtual bool executeWrite(const QSqlDatabase &db, const QString &sql,
+                              const QVariantList &bindings, QSqlError *error);
 
     // The hidden column that gives the table's order.
     virtual QString keyColumn() const = 0;

@@ -553,6 +553,12 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
 
 bool Store::execute(const QString &sql, const QVariantList &bindings, const QString &table, StoreError *error)
 {
+    if (!bindings.isEmpty() && m_dialect->executesBoundWrites()) {
+        QSqlError sqlError;
+        if (!m_dialect->executeWrite(connection(), sql, bindings, &sqlError))
+            return failed(sqlError, table, error);
+        return true;
+    }
     QSqlQuery *query = nullptr;
     if (m_dialect->keepsWritesPrepared()) {
         query = preparedWrite(sql, table, error);
