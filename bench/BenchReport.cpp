@@ -393,35 +393,58 @@ void BenchReport::addSerial()
 
 void BenchReport::addStartUps()
 {
-    const QJsonObject startUps = readJson(m_dir + QStringLiteral("/startup.json"));
+    addStartUps(QString(), QStringLiteral("offscreen"));
+    addStartUps(QStringLiteral("-xvfb"), QStringLiteral("Xvfb"));
+}
+
+void BenchReport::addStartUps(const QString &suffix, const QString &platform)
+{
+    const QJsonObject startUps = readJson(m_dir + QStringLiteral("/startup%1.json").arg(suffix));
+    if (startUps.isEmpty()) {
+        missing(QStringLiteral("start-ups on ") + platform);
+        return;
+    }
     QHash<QString, double> medians;
     for (const QJsonValue &value : startUps.value(QLatin1String("results")).toArray()) {
         const QJsonObject result = value.toObject();
         medians.insert(result.value(QLatin1String("command")).toString(),
                        result.value(QLatin1String("median")).toDouble() * 1e6);
     }
-    const auto bareRss = peakKilobytes(m_dir + QStringLiteral("/rss-bare.txt"));
+    const auto bareRss = peakKilobytes(m_dir + QStringLiteral("/rss-bare%1.txt").arg(suffix));
     const QString bare = QStringLiteral("bare");
     for (const QString &program : {QStringLiteral("Tikora"), QStringLiteral("Administrador"),
                                    QStringLiteral("cliente"), QStringLiteral("Portix")}) {
         if (medians.contains(program) && medians.contains(bare)) {
             const double ratio = medians.value(program) / medians.value(bare);
-            add({QStringLiteral("6"), QStringLiteral("Start-up to first frame, %1").arg(program),
+            add({QStringLiteral("6"), QStringLiteral("Start-up to first frame, %1, %2").arg(program, platform),
                  duration(medians.value(program)), duration(medians.value(bare)) + QStringLiteral(" bare Qt"),
                  ratio, QStringLiteral("≤ 3×"), ratio <= 3.0});
         } else {
-            missing(QStringLiteral("start-up of ") + program);
+            missing(QStringLiteral("start-up of %1 on %2").arg(program, platform));
         }
-        const auto rss = peakKilobytes(m_dir + QStringLiteral("/rss-%1.txt").arg(program));
+        const auto rss = peakKilobytes(m_dir + QStringLiteral("/rss-%1%2.txt").arg(program, suffix));
         if (rss && bareRss) {
             const double ratio = *rss / *bareRss;
-            add({QStringLiteral("6"), QStringLiteral("Peak memory, %1").arg(program),
+            add({QStringLiteral("6"), QStringLiteral("Peak memory, %1, %2").arg(program, platform),
                  number(*rss / 1024, 1) + QStringLiteral(" MiB"),
                  number(*bareRss / 1024, 1) + QStringLiteral(" MiB bare Qt"), ratio,
                  QStringLiteral("≤ 2×"), ratio <= 2.0});
         } else {
-            missing(QStringLiteral("peak memory of ") + program);
+            missing(QStringLiteral("peak memory of %1 on %2").arg(program, platform));
         }
+    }
+    // The password check's working memory comes on top of the program's own; it
+    // is what the stored value's parameters ask for, so it has no goal here.
+    const auto signIn = peakKilobytes(m_dir + QStringLiteral("/rss-signin%1.txt").arg(suffix));
+    const auto tikora = peakKilobytes(m_dir + QStringLiteral("/rss-Tikora%1.txt").arg(suffix));
+    if (signIn && bareRss && tikora) {
+        add({QStringLiteral("6"), QStringLiteral("Peak memory, Tikora after a sign-in, %1").arg(platform),
+             number(*signIn / 1024, 1) + QStringLiteral(" MiB"),
+             number(*bareRss / 1024, 1) + QStringLiteral(" MiB bare Qt; ")
+                 + number(*tikora / 1024, 1) + QStringLiteral(" MiB Tikora without one"),
+             *signIn / *bareRss, QStringLiteral("for reference"), true, true});
+    } else {
+        missing(QStringLiteral("memory after a sign-in on ") + platform);
     }
 }
 

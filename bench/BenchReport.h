@@ -47,6 +47,8 @@ private:
     void addQueries();
     void addSerial();
     void addStartUps();
+    // One platform's start-ups and peaks, from the files named with the suffix.
+    void addStartUps(const QString &suffix, const QString &platform);
 
     // The time per iteration in microseconds, or nothing when it did not run.
     std::optional<double> micros(const QString &name) const;

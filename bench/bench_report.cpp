@@ -73,7 +73,10 @@ QString document(const BenchReport &report, const QString &notesFile)
    first paint, so it measures the library's start-up to the first frame; against a
    bare Qt Widgets program that does the same. Peak memory: `/usr/bin/time -v` of the
    real programs, ended a few seconds after start, against the bare program run alike.
-   All offscreen (`QT_QPA_PLATFORM=offscreen`), settings and data in a temporary folder.
+   After a sign-in: the time clock's main window with one employee signed in through
+   its sign-in window, the password checked at the stored value's parameters, then
+   the employee window shown as long. Each is taken offscreen (`QT_QPA_PLATFORM=offscreen`)
+   and on an X server of its own (Xvfb, `xcb`); settings and data in a temporary folder.
 
 Run `scripts/bench` for the whole table (a few minutes), `scripts/bench --quick` for a
 quick look with smaller files.
