@@ -188,9 +188,13 @@ void finds(benchmark::State &state, const QString &field, int size)
 class DiskFloor
 {
 public:
+    // Only inside the benchmark's temporary folder, as SampleDatabases: the file is
+    // truncated here and removed at the end.
     explicit DiskFloor(const QString &path)
         : m_path(path.toLocal8Bit())
-        , m_fd(::open(m_path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600))
+        , m_fd(SampleDatabases::isInsideOwnFolder(path)
+                   ? ::open(m_path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                   : -1)
     {
         std::memset(m_block, 'x', sizeof m_block);
         // Written and synced once, so that the timed writes only overwrite.
@@ -199,8 +203,9 @@ public:
     }
     ~DiskFloor()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd < 0)
+            return;
+        ::close(m_fd);
         ::unlink(m_path.constData());
     }
     DiskFloor(const DiskFloor &) = delete;
