@@ -35,6 +35,17 @@ QString duration(double micros)
     return number(micros, 1) + QStringLiteral(" µs");
 }
 
+// The median, and the spread of the pairs when there were pairs.
+QString ratioText(const BenchReport::Row &row)
+{
+    if (!row.ratio)
+        return QStringLiteral("—");
+    QString text = number(*row.ratio, 2) + QStringLiteral("×");
+    if (row.least && row.greatest)
+        text += QStringLiteral(" (%1–%2)").arg(number(*row.least, 2), number(*row.greatest, 2));
+    return text;
+}
+
 QJsonObject readJson(const QString &path)
 {
     QFile file(path);
@@ -76,8 +87,10 @@ BenchReport::BenchReport(const QString &resultsDir)
     loadBenchmarks(QStringLiteral("store.json"));
     loadBenchmarks(QStringLiteral("lookups.json"));
     loadBenchmarks(QStringLiteral("attendance.json"));
+    loadBenchmarks(QStringLiteral("server.json"));
     addFinds();
     addRegistrations();
+    addServer();
     addPassword();
     addQueries();
     addSerial();
@@ -161,28 +174,45 @@ void BenchReport::missing(const QString &what)
     m_problems << QStringLiteral("no result: %1").arg(what);
 }
 
+std::optional<BenchReport::Spread> BenchReport::spread(const QString &name, const QString &key) const
+{
+    const auto median = counter(name, key + QStringLiteral("_median"));
+    const auto least = counter(name, key + QStringLiteral("_min"));
+    const auto greatest = counter(name, key + QStringLiteral("_max"));
+    if (!median || !least || !greatest)
+        return std::nullopt;
+    return Spread{*median, *least, *greatest};
+}
+
 void BenchReport::addFinds()
 {
     for (const QString &field : {QStringLiteral("NumCon"), QStringLiteral("Nombre")}) {
         const QString prefix = QStringLiteral("find/%1/").arg(field);
-        const QList<int> sizes = sizesOf(prefix + QStringLiteral("view/"));
+        const QList<int> sizes = sizesOf(prefix);
         for (int size : sizes) {
-            const auto view = micros(prefix + QStringLiteral("view/") + QString::number(size));
-            const auto raw = micros(prefix + QStringLiteral("raw/") + QString::number(size));
-            if (!view || !raw) {
-                missing(prefix + QString::number(size));
+            const QString name = prefix + QString::number(size);
+            const auto view = counter(name, QStringLiteral("view_us"));
+            const auto raw = counter(name, QStringLiteral("raw_us"));
+            const auto ratios = spread(name, QStringLiteral("of_raw"));
+            if (!view || !raw || !ratios) {
+                missing(name);
                 continue;
             }
-            const double ratio = *view / *raw;
-            add({QStringLiteral("1"),
-                 QStringLiteral("Find by %1, %2 employees").arg(field, sizeLabel(size)),
-                 duration(*view), duration(*raw) + QStringLiteral(" raw SELECT"), ratio,
-                 QStringLiteral("≤ 2×"), ratio <= 2.0});
+            Row row{QStringLiteral("1"),
+                    QStringLiteral("Find by %1, %2 employees").arg(field, sizeLabel(size)),
+                    duration(*view),
+                    duration(*raw) + QStringLiteral(" lean UTF-8 SELECT"),
+                    ratios->median,
+                    QStringLiteral("≤ 1.15×"),
+                    ratios->median <= 1.15};
+            row.least = ratios->least;
+            row.greatest = ratios->greatest;
+            add(row);
         }
         if (sizes.size() >= 2) {
             const auto smallest =
-                micros(prefix + QStringLiteral("view/") + QString::number(sizes.first()));
-            const auto largest = micros(prefix + QStringLiteral("view/") + QString::number(sizes.last()));
+                counter(prefix + QString::number(sizes.first()), QStringLiteral("view_us"));
+            const auto largest = counter(prefix + QString::number(sizes.last()), QStringLiteral("view_us"));
             if (smallest && largest) {
                 const double ratio = *largest / *smallest;
                 add({QStringLiteral("1"),
@@ -199,38 +229,53 @@ void BenchReport::addFinds()
 void BenchReport::addRegistrations()
 {
     const QList<int> sizes = sizesOf(QStringLiteral("register/"));
-    const auto viewAt = [this](int size) { return micros(QStringLiteral("register/%1").arg(size)); };
     for (int size : sizes) {
-        const auto view = viewAt(size);
-        const auto raw = counter(QStringLiteral("register/%1").arg(size), QStringLiteral("raw_us"));
-        if (!view || !raw) {
-            missing(QStringLiteral("register/%1").arg(size));
+        const QString name = QStringLiteral("register/%1").arg(size);
+        const auto view = micros(name);
+        const auto raw = counter(name, QStringLiteral("raw_us"));
+        const auto floor = counter(name, QStringLiteral("floor_us"));
+        const auto ofFloor = spread(name, QStringLiteral("of_floor"));
+        const auto ofRaw = spread(name, QStringLiteral("of_raw"));
+        if (!view || !raw || !floor || !ofFloor || !ofRaw) {
+            missing(name);
             continue;
         }
-        const double ratio = *view / *raw;
-        add({QStringLiteral("2"), QStringLiteral("Registration, %1 stored").arg(sizeLabel(size)),
-             duration(*view), duration(*raw) + QStringLiteral(" raw INSERT"), ratio,
-             QStringLiteral("≤ 1.5×"), ratio <= 1.5});
+        Row row{QStringLiteral("2"),
+                QStringLiteral("Registration, %1 stored").arg(sizeLabel(size)),
+                duration(*view),
+                duration(*floor) + QStringLiteral(" 4 KiB overwrite + fdatasync"),
+                ofFloor->median,
+                QStringLiteral("≤ 1.5×"),
+                ofFloor->median <= 1.5};
+        row.least = ofFloor->least;
+        row.greatest = ofFloor->greatest;
+        add(row);
+        Row beside{QStringLiteral("2"),
+                   QStringLiteral("Registration, %1 stored, against the raw INSERT").arg(sizeLabel(size)),
+                   duration(*view),
+                   duration(*raw) + QStringLiteral(" raw INSERT"),
+                   ofRaw->median,
+                   QStringLiteral("for reference"),
+                   true,
+                   true};
+        beside.least = ofRaw->least;
+        beside.greatest = ofRaw->greatest;
+        add(beside);
     }
     // Flat as the table grows: the disk's pace drifts between sizes, so each size
-    // is taken against the raw INSERT that took turns with it.
+    // is taken against the floor that took turns with it.
     if (sizes.size() >= 2) {
-        const auto relative = [&](int size) -> std::optional<double> {
-            const auto view = viewAt(size);
-            const auto raw = counter(QStringLiteral("register/%1").arg(size), QStringLiteral("raw_us"));
-            if (!view || !raw)
-                return std::nullopt;
-            return *view / *raw;
-        };
-        const auto smallest = relative(sizes.first());
-        const auto largest = relative(sizes.last());
+        const auto smallest =
+            spread(QStringLiteral("register/%1").arg(sizes.first()), QStringLiteral("of_floor"));
+        const auto largest =
+            spread(QStringLiteral("register/%1").arg(sizes.last()), QStringLiteral("of_floor"));
         if (smallest && largest) {
-            const double ratio = *largest / *smallest;
+            const double ratio = largest->median / smallest->median;
             add({QStringLiteral("2"),
                  QStringLiteral("Registration, %1 vs %2 stored")
                      .arg(sizeLabel(sizes.last()), sizeLabel(sizes.first())),
-                 number(*largest, 2) + QStringLiteral("× raw at ") + sizeLabel(sizes.last()),
-                 number(*smallest, 2) + QStringLiteral("× raw at ") + sizeLabel(sizes.first()),
+                 number(largest->median, 2) + QStringLiteral("× floor at ") + sizeLabel(sizes.last()),
+                 number(smallest->median, 2) + QStringLiteral("× floor at ") + sizeLabel(sizes.first()),
                  ratio, QStringLiteral("flat (≤ 1.5×)"), ratio <= 1.5});
         }
     }
@@ -251,6 +296,45 @@ void BenchReport::addForwarding()
          QStringLiteral("Forwarding %1 waiting registrations to the server").arg(sizeLabel(count)),
          duration(forward), duration(insert) + QStringLiteral(" plain inserts"), ratio,
          QStringLiteral("≤ 1.5×"), ratio <= 1.5});
+}
+
+void BenchReport::addServer()
+{
+    for (const QString &field : {QStringLiteral("NumCon"), QStringLiteral("Nombre")}) {
+        const QString name = QStringLiteral("server/find/") + field;
+        const auto view = counter(name, QStringLiteral("view_us"));
+        const auto raw = counter(name, QStringLiteral("raw_us"));
+        const auto ratios = spread(name, QStringLiteral("of_raw"));
+        if (!view || !raw || !ratios) {
+            missing(name);
+            continue;
+        }
+        Row row{QStringLiteral("1"),
+                QStringLiteral("PostgreSQL: find by %1, 10k employees").arg(field),
+                duration(*view),
+                duration(*raw) + QStringLiteral(" libpq, prepared once"),
+                ratios->median,
+                QStringLiteral("≤ 1.3×"),
+                ratios->median <= 1.3};
+        row.least = ratios->least;
+        row.greatest = ratios->greatest;
+        add(row);
+    }
+    const QString name = QStringLiteral("server/register");
+    const auto view = micros(name);
+    const auto raw = counter(name, QStringLiteral("raw_us"));
+    const auto ratios = spread(name, QStringLiteral("of_raw"));
+    if (!view || !raw || !ratios) {
+        missing(name);
+        return;
+    }
+    Row row{QStringLiteral("2"),  QStringLiteral("PostgreSQL: registration, fsync on"),
+            duration(*view),      duration(*raw) + QStringLiteral(" libpq prepared INSERT"),
+            ratios->median,       QStringLiteral("≤ 1.3×"),
+            ratios->median <= 1.3};
+    row.least = ratios->least;
+    row.greatest = ratios->greatest;
+    add(row);
 }
 
 void BenchReport::addPassword()
@@ -276,20 +360,35 @@ void BenchReport::addQueries()
     const QString turns = QStringLiteral("query/turns");
     const auto server = counter(turns, QStringLiteral("server_per_second"));
     const auto echo = counter(turns, QStringLiteral("echo_per_second"));
-    const auto rawFind = counter(turns, QStringLiteral("rawfind_per_second"));
-    if (!server || !echo || !rawFind) {
+    const auto findServer = counter(turns, QStringLiteral("findserver_per_second"));
+    const auto ofEcho = spread(turns, QStringLiteral("of_echo"));
+    const auto ofFind = spread(turns, QStringLiteral("of_findserver"));
+    if (!server || !echo || !findServer || !ofEcho || !ofFind) {
         missing(QStringLiteral("query"));
         return;
     }
-    const double ratio = *server / *echo;
-    add({QStringLiteral("4"), QStringLiteral("TCP query round trips, 10k employees"),
-         number(*server, 0) + QStringLiteral("/s"), number(*echo, 0) + QStringLiteral("/s echo"),
-         ratio, QStringLiteral("≥ 0.5×"), ratio >= 0.5});
-    add({QStringLiteral("4"), QStringLiteral("TCP query round trips, against echo and one raw find"),
-         number(*server, 0) + QStringLiteral("/s"),
-         number(*rawFind, 0) + QStringLiteral("/s raw (") + number(*rawFind / *echo, 2)
-             + QStringLiteral("× echo)"),
-         *server / *rawFind, QStringLiteral("for reference"), true, true});
+    Row row{QStringLiteral("4"),
+            QStringLiteral("TCP query round trips, 10k employees, one CPU"),
+            number(*server, 0) + QStringLiteral("/s"),
+            number(*echo, 0) + QStringLiteral("/s C echo"),
+            ofEcho->median,
+            QStringLiteral("≥ 0.6×"),
+            ofEcho->median >= 0.6};
+    row.least = ofEcho->least;
+    row.greatest = ofEcho->greatest;
+    add(row);
+    Row floor{QStringLiteral("4"),
+              QStringLiteral("TCP query round trips, against the C one-find server"),
+              number(*server, 0) + QStringLiteral("/s"),
+              number(*findServer, 0) + QStringLiteral("/s C find (")
+                  + number(*findServer / *echo, 2) + QStringLiteral("× echo)"),
+              ofFind->median,
+              QStringLiteral("for reference"),
+              true,
+              true};
+    floor.least = ofFind->least;
+    floor.greatest = ofFind->greatest;
+    add(floor);
 }
 
 void BenchReport::addSerial()
@@ -314,35 +413,58 @@ void BenchReport::addSerial()
 
 void BenchReport::addStartUps()
 {
-    const QJsonObject startUps = readJson(m_dir + QStringLiteral("/startup.json"));
+    addStartUps(QString(), QStringLiteral("offscreen"));
+    addStartUps(QStringLiteral("-xvfb"), QStringLiteral("Xvfb"));
+}
+
+void BenchReport::addStartUps(const QString &suffix, const QString &platform)
+{
+    const QJsonObject startUps = readJson(m_dir + QStringLiteral("/startup%1.json").arg(suffix));
+    if (startUps.isEmpty()) {
+        missing(QStringLiteral("start-ups on ") + platform);
+        return;
+    }
     QHash<QString, double> medians;
     for (const QJsonValue &value : startUps.value(QLatin1String("results")).toArray()) {
         const QJsonObject result = value.toObject();
         medians.insert(result.value(QLatin1String("command")).toString(),
                        result.value(QLatin1String("median")).toDouble() * 1e6);
     }
-    const auto bareRss = peakKilobytes(m_dir + QStringLiteral("/rss-bare.txt"));
+    const auto bareRss = peakKilobytes(m_dir + QStringLiteral("/rss-bare%1.txt").arg(suffix));
     const QString bare = QStringLiteral("bare");
     for (const QString &program : {QStringLiteral("Tikora"), QStringLiteral("Administrador"),
                                    QStringLiteral("cliente"), QStringLiteral("Portix")}) {
         if (medians.contains(program) && medians.contains(bare)) {
             const double ratio = medians.value(program) / medians.value(bare);
-            add({QStringLiteral("6"), QStringLiteral("Start-up to first frame, %1").arg(program),
+            add({QStringLiteral("6"), QStringLiteral("Start-up to first frame, %1, %2").arg(program, platform),
                  duration(medians.value(program)), duration(medians.value(bare)) + QStringLiteral(" bare Qt"),
                  ratio, QStringLiteral("≤ 3×"), ratio <= 3.0});
         } else {
-            missing(QStringLiteral("start-up of ") + program);
+            missing(QStringLiteral("start-up of %1 on %2").arg(program, platform));
         }
-        const auto rss = peakKilobytes(m_dir + QStringLiteral("/rss-%1.txt").arg(program));
+        const auto rss = peakKilobytes(m_dir + QStringLiteral("/rss-%1%2.txt").arg(program, suffix));
         if (rss && bareRss) {
             const double ratio = *rss / *bareRss;
-            add({QStringLiteral("6"), QStringLiteral("Peak memory, %1").arg(program),
+            add({QStringLiteral("6"), QStringLiteral("Peak memory, %1, %2").arg(program, platform),
                  number(*rss / 1024, 1) + QStringLiteral(" MiB"),
                  number(*bareRss / 1024, 1) + QStringLiteral(" MiB bare Qt"), ratio,
                  QStringLiteral("≤ 2×"), ratio <= 2.0});
         } else {
-            missing(QStringLiteral("peak memory of ") + program);
+            missing(QStringLiteral("peak memory of %1 on %2").arg(program, platform));
         }
+    }
+    // The password check's working memory comes on top of the program's own; it
+    // is what the stored value's parameters ask for, so it has no goal here.
+    const auto signIn = peakKilobytes(m_dir + QStringLiteral("/rss-signin%1.txt").arg(suffix));
+    const auto tikora = peakKilobytes(m_dir + QStringLiteral("/rss-Tikora%1.txt").arg(suffix));
+    if (signIn && bareRss && tikora) {
+        add({QStringLiteral("6"), QStringLiteral("Peak memory, Tikora after a sign-in, %1").arg(platform),
+             number(*signIn / 1024, 1) + QStringLiteral(" MiB"),
+             number(*bareRss / 1024, 1) + QStringLiteral(" MiB bare Qt; ")
+                 + number(*tikora / 1024, 1) + QStringLiteral(" MiB Tikora without one"),
+             *signIn / *bareRss, QStringLiteral("for reference"), true, true});
+    } else {
+        missing(QStringLiteral("memory after a sign-in on ") + platform);
     }
 }
 
@@ -398,7 +520,7 @@ QString BenchReport::plainTable() const
                              row.what,
                              row.measured,
                              row.baseline,
-                             row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
+                             ratioText(row),
                              row.goal,
                              row.reference ? QStringLiteral("—")
                                  : row.met ? QStringLiteral("yes")
@@ -431,9 +553,7 @@ QString BenchReport::markdownTable() const
                                   "|---|---|---|---|---|---|---|\n");
     for (const Row &row : m_rows) {
         text += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |\n")
-                    .arg(row.figure, row.what, row.measured, row.baseline,
-                         row.ratio ? number(*row.ratio, 2) + QStringLiteral("×") : QStringLiteral("—"),
-                         row.goal,
+                    .arg(row.figure, row.what, row.measured, row.baseline, ratioText(row), row.goal,
                          row.reference ? QStringLiteral("—")
                              : row.met ? QStringLiteral("yes")
                                        : QStringLiteral("**no**"));

@@ -75,6 +75,11 @@ void RawDatabase::Statement::bind(int index, const char *utf8, int bytes)
     sqlite3_bind_text(m_statement, index, utf8, bytes, SQLITE_TRANSIENT);
 }
 
+void RawDatabase::Statement::bindUtf8(int index, const QByteArray &utf8)
+{
+    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+}
+
 void RawDatabase::Statement::bind(int index, double value)
 {
     sqlite3_bind_double(m_statement, index, value);
@@ -101,20 +106,22 @@ int RawDatabase::Statement::columnCount() const
     return sqlite3_column_count(m_statement);
 }
 
-int RawDatabase::Statement::readText16(int column) const
+int RawDatabase::Statement::readAsStored(int column) const
 {
-    const void *text = sqlite3_column_text16(m_statement, column);
-    return text ? sqlite3_column_bytes16(m_statement, column) / 2 : 0;
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(m_statement, column) != 0);
+    case SQLITE_FLOAT:
+        return int(sqlite3_column_double(m_statement, column) != 0);
+    case SQLITE_TEXT:
+        return sqlite3_column_text(m_statement, column) ? sqlite3_column_bytes(m_statement, column) : 0;
+    default:
+        return 0;
+    }
 }
 
 int RawDatabase::Statement::readText(int column) const
 {
     const unsigned char *text = sqlite3_column_text(m_statement, column);
     return text ? sqlite3_column_bytes(m_statement, column) : 0;
-}
-
-QString RawDatabase::Statement::text16(int column) const
-{
-    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_statement, column));
-    return text ? QString(text, sqlite3_column_bytes16(m_statement, column) / 2) : QString();
 }

@@ -35,17 +35,20 @@ public:
         Statement &operator=(const Statement &) = delete;
 
         void bind(int index, const QString &text);
+        // Bound as it is, without a copy: the text must outlive the step.
+        void bindUtf8(int index, const QByteArray &utf8);
         void bind(int index, double value);
         void bind(int index, const char *utf8, int bytes);
         // One step; true while a row is there.
         bool step();
         void reset();
         int columnCount() const;
-        // Reads the column as UTF-16, as the Qt layer does, and returns its length.
-        int readText16(int column) const;
+        // Reads the column as the file holds it, a text as its UTF-8, a number as
+        // a number; returns a text's size in bytes, and for a number whether it
+        // is not zero, so that the read is not left out.
+        int readAsStored(int column) const;
         // Reads the column as the file holds it, UTF-8, and returns its length in bytes.
         int readText(int column) const;
-        QString text16(int column) const;
 
     private:
         RawDatabase &m_db;

@@ -4,8 +4,11 @@
 
 #include "TestFolders.h"
 
+#include "store/Schema.h"
 #include "store/Store.h"
+#include "store/StoreSql.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -111,10 +115,23 @@ void SampleDatabases::removeFiles(const QString &path)
         QFile::remove(path + suffix);
 }
 
-SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path, int count, int sampleSize)
+namespace {
+
+const QStringList employeeColumns = {
+    QStringLiteral("NumCon"),           QStringLiteral("NúmeroControl"),
+    QStringLiteral("Nombre"),           QStringLiteral("Puesto"),
+    QStringLiteral("Departamento"),     QStringLiteral("DomicilioPart"),
+    QStringLiteral("TeléfonoPart"),     QStringLiteral("SeguroSocial"),
+    QStringLiteral("HoraEntrada"),      QStringLiteral("HoraSalida"),
+    QStringLiteral("De(día)"),          QStringLiteral("A(día)"),
+    QStringLiteral("ConreseñaEntrada"), QStringLiteral("Foto")};
+
+// The employees of one size, always the same ones, each handed over as its values
+// in the order of employeeColumns; returns the samples to look up.
+SampleDatabases::Employees generateEmployees(int count, int sampleSize,
+                                             const std::function<void(const QVariantList &)> &insert)
 {
-    createEmpty(path);
-    std::mt19937 random(seed);
+    std::mt19937 random(SampleDatabases::seed);
     std::vector<int> numbers(static_cast<size_t>(count));
     std::iota(numbers.begin(), numbers.end(), 0);
     std::shuffle(numbers.begin(), numbers.end(), random);
@@ -122,60 +139,98 @@ SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path,
         return list.at(int(random() % unsigned(list.size())));
     };
 
-    Employees samples;
+    SampleDatabases::Employees samples;
     std::vector<int> sampled(static_cast<size_t>(count));
     std::iota(sampled.begin(), sampled.end(), 0);
     std::shuffle(sampled.begin(), sampled.end(), random);
     sampled.resize(size_t(std::min(count, sampleSize)));
     std::sort(sampled.begin(), sampled.end());
 
-    RawDatabase db(path);
-    prepareForBulk(db);
-    RawDatabase::Statement insert(db,
-                                  QStringLiteral("INSERT INTO tbDatos (NumCon, \"NúmeroControl\", Nombre, Puesto, "
-                                                 "Departamento, DomicilioPart, \"TeléfonoPart\", SeguroSocial, "
-                                                 "HoraEntrada, HoraSalida, \"De(día)\", \"A(día)\", "
-                                                 "\"ConreseñaEntrada\", Foto) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     size_t next = 0;
+    QVariantList values;
     for (int row = 0; row < count; ++row) {
         const QString numCon = QStringLiteral("E%1").arg(numbers[size_t(row)], 7, 10, QLatin1Char('0'));
         const QString name = pick(firstNames) + QLatin1Char(' ') + pick(firstNames)
             + QLatin1Char(' ') + pick(surnames) + QLatin1Char(' ') + pick(surnames);
-        insert.bind(1, numCon);
-        insert.bind(2, numCon);
-        insert.bind(3, name);
-        insert.bind(4, pick(positions));
-        insert.bind(5, pick(departments));
-        insert.bind(6, QStringLiteral("Calle %1 número %2").arg(pick(surnames)).arg(random() % 900 + 1));
-        insert.bind(7, double(5550000000ULL + random() % 10000000));
-        insert.bind(8, QStringLiteral("%1").arg(random() % 100000000000ULL, 11, 10, QLatin1Char('0')));
-        insert.bind(9, QStringLiteral("2000-01-01T08:00:00"));
-        insert.bind(10, QStringLiteral("2000-01-01T17:00:00"));
-        insert.bind(11, QStringLiteral("Lunes"));
-        insert.bind(12, QStringLiteral("Viernes"));
-        insert.bind(13, anyPasswordValue);
-        insert.bind(14, QStringLiteral("Foto%1.jpg").arg(row % 10));
-        insert.step();
-        insert.reset();
+        values.clear();
+        values << numCon << numCon << name << pick(positions) << pick(departments)
+               << QStringLiteral("Calle %1 número %2").arg(pick(surnames)).arg(random() % 900 + 1)
+               << double(5550000000ULL + random() % 10000000)
+               << QStringLiteral("%1").arg(random() % 100000000000ULL, 11, 10, QLatin1Char('0'))
+               << QStringLiteral("2000-01-01T08:00:00") << QStringLiteral("2000-01-01T17:00:00")
+               << QStringLiteral("Lunes") << QStringLiteral("Viernes") << anyPasswordValue
+               << QStringLiteral("Foto%1.jpg").arg(row % 10);
+        insert(values);
         if (next < sampled.size() && sampled[next] == row) {
             samples.numCons << numCon;
             samples.names << name;
             ++next;
         }
     }
-    finishBulk(db);
-    // The order in which they are looked up, not the order in the file; the
+    // The order in which they are looked up, not the order in the table; the
     // n-th name stays the name of the n-th control number.
     std::vector<qsizetype> order(size_t(samples.numCons.size()));
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), random);
-    Employees shuffled;
+    SampleDatabases::Employees shuffled;
     for (qsizetype i : order) {
         shuffled.numCons << samples.numCons.at(i);
         shuffled.names << samples.names.at(i);
     }
     return shuffled;
+}
+
+} // namespace
+
+SampleDatabases::Employees SampleDatabases::createEmployees(const QString &path, int count, int sampleSize)
+{
+    createEmpty(path);
+    RawDatabase db(path);
+    prepareForBulk(db);
+    QStringList quoted;
+    for (const QString &column : employeeColumns)
+        quoted << StoreSql::quoted(column);
+    RawDatabase::Statement insert(
+        db,
+        QStringLiteral("INSERT INTO tbDatos (%1) VALUES (%2)")
+            .arg(quoted.join(QStringLiteral(", ")),
+                 QStringList(employeeColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    const Employees samples = generateEmployees(count, sampleSize, [&insert](const QVariantList &values) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).typeId() == QMetaType::Double)
+                insert.bind(i + 1, values.at(i).toDouble());
+            else
+                insert.bind(i + 1, values.at(i).toString());
+        }
+        insert.step();
+        insert.reset();
+    });
+    finishBulk(db);
+    return samples;
+}
+
+SampleDatabases::Employees SampleDatabases::fillEmployees(Store &store, int count, int sampleSize)
+{
+    Employees samples;
+    StoreError error;
+    const bool stored = store.transaction(
+        [&](StoreError *err) {
+            bool ok = true;
+            samples = generateEmployees(count, sampleSize, [&](const QVariantList &values) {
+                QHash<QString, QVariant> record;
+                for (int i = 0; i < values.size(); ++i)
+                    record.insert(employeeColumns.at(i), values.at(i));
+                ok = ok && store.insert(Schema::datos(), record, err);
+            });
+            return ok;
+        },
+        &error);
+    if (!stored) {
+        std::fprintf(stderr, "bench: cannot fill %s: %s\n", qPrintable(store.displayName()),
+                     qPrintable(error.message()));
+        std::exit(1);
+    }
+    return samples;
 }
 
 QString SampleDatabases::registrationNumCon(qint64 n)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class Store;
+
 // Employee databases of a given size, the same on every run: one seed, one
 // generator, rows inserted in one transaction through a plain connection.
 class SampleDatabases
@@ -20,8 +22,13 @@ public:
     };
 
     // A new database at path with count employees in tbDatos, their control
-    // numbers in random order. Removes any earlier file of that name first.
+    // numbers in random order. Removes any earlier file of that name first;
+    // refuses, as removeFiles does, a path outside the temporary folder.
     static Employees createEmployees(const QString &path, int count, int sampleSize = 1024);
+
+    // The same employees stored through the store, in one transaction: on a
+    // server, where no file stands for the database.
+    static Employees fillEmployees(Store &store, int count, int sampleSize = 1024);
 
     // A new database at path with count entries in tbRegistroEntradas, for a
     // thousand employees over as many days as it takes.

@@ -1,13 +1,14 @@
 // In-process figures of the two lookup services of the administrator's
 // program, run on the event loop as the program runs them: query round trips
-// to the query server window against an echo server, and names over a
+// to the query server window against a C echo server in a process of its own,
+// and names over a
 // pseudo-terminal to the serial lookup desk against the quiet gap.
 
 #include "BenchOptions.h"
-#include "EchoServer.h"
 #include "PseudoTerminal.h"
-#include "RawQueryServer.h"
+#include "RatioSpread.h"
 #include "SampleDatabases.h"
+#include "ServerProcess.h"
 #include "TestEnvironment.h"
 
 #include "SERVIDOR.h"
@@ -99,19 +100,23 @@ bool connectLane(QTcpSocket &client, quint16 port)
 }
 
 // Figure 4: round trips to the query server window (shown, its log list growing
-// as in use), to the echo server, and, for reference, to the echo server with one
-// raw find per request. The three take turns, a fifth of a second each: the load
-// of the rest of the machine drifts from one second to the next, and measured one
+// as in use), to the C echo server and, as the floor a find allows, to the C
+// server that answers with one lean find per request; both C servers run in
+// processes of their own, and scripts/bench pins them and this client to one
+// processor. The three take turns, a fifth of a second each: the load of the
+// rest of the machine drifts from one second to the next, and measured one
 // after the other, a busy second could halve one figure and not the others.
+// Each round of turns gives one ratio of the server's rate to either baseline.
 void queryRoundTrips(benchmark::State &state)
 {
-    EchoServer echo;
-    RawQueryServer raw(EmployeeDatabase::path());
+    ServerProcess echo(QStringLiteral("echo_server"));
+    ServerProcess find(QStringLiteral("find_server"), {EmployeeDatabase::path()});
+    const quint16 echoPort = echo.start();
+    const quint16 findPort = find.start();
     auto *window = new SERVIDOR(0);
     window->show();
     const std::unique_ptr<SERVIDOR> owner(window);
-    if (!echo.listen() || !raw.listen() || !QTest::qWaitForWindowExposed(window)
-        || !window->isListening()) {
+    if (echoPort == 0 || findPort == 0 || !QTest::qWaitForWindowExposed(window) || !window->isListening()) {
         state.SkipWithError("a server is not listening");
         return;
     }
@@ -120,21 +125,26 @@ void queryRoundTrips(benchmark::State &state)
     const QList<QByteArray> requests = wireTexts(employees.numCons);
     const QList<QByteArray> names = wireTexts(employees.names);
     QTcpSocket echoClient;
-    QTcpSocket rawClient;
+    QTcpSocket findClient;
     QTcpSocket serverClient;
-    if (!connectLane(echoClient, echo.port()) || !connectLane(rawClient, raw.port())
+    if (!connectLane(echoClient, echoPort) || !connectLane(findClient, findPort)
         || !connectLane(serverClient, window->port())) {
         state.SkipWithError("cannot connect");
         return;
     }
     Lane lanes[] = {{"echo", &echoClient, &requests},
-                    {"rawfind", &rawClient, &names},
+                    {"findserver", &findClient, &names},
                     {"server", &serverClient, &names}};
     Lane &server = lanes[2];
     const auto turn = std::chrono::milliseconds(200);
+    std::vector<double> ofEcho;
+    std::vector<double> ofFind;
     for (auto _ : state) {
+        double rates[3] = {};
         Clock::duration serverTurn{};
-        for (Lane &lane : lanes) {
+        for (int l = 0; l < 3; ++l) {
+            Lane &lane = lanes[l];
+            const qint64 tripsBefore = lane.trips;
             const Clock::time_point start = Clock::now();
             while (Clock::now() - start < turn) {
                 if (!roundTrip(lane, requests)) {
@@ -150,15 +160,20 @@ void queryRoundTrips(benchmark::State &state)
             }
             const Clock::duration spent = Clock::now() - start;
             lane.spent += spent;
+            rates[l] = double(lane.trips - tripsBefore) / std::chrono::duration<double>(spent).count();
             if (&lane == &server)
                 serverTurn = spent;
         }
+        ofEcho.push_back(rates[2] / rates[0]);
+        ofFind.push_back(rates[2] / rates[1]);
         state.SetIterationTime(std::chrono::duration<double>(serverTurn).count());
     }
     for (const Lane &lane : lanes) {
         state.counters[std::string(lane.name) + "_per_second"] = double(lane.trips)
             / std::chrono::duration<double>(lane.spent).count();
     }
+    reportRatioSpread(state, "of_echo", ofEcho);
+    reportRatioSpread(state, "of_findserver", ofFind);
 }
 
 // Figure 5: names sent as the kiosk sends them, one character per write at

@@ -1,5 +1,6 @@
-// Prints the table of one run of scripts/bench and writes it, with the machine
-// it was measured on, as docs/performance.md.
+// Prints the table of one run of scripts/bench and, for a full run, writes it
+// with the machine it was measured on as docs/performance.md; a quick run's
+// smaller files would put figures of another kind over the committed ones.
 // Usage: bench_report RESULTS_DIR MARKDOWN_FILE full|quick [NOTES_FILE]
 // The notes, written by hand, follow the table: why a figure is what it is.
 
@@ -11,16 +12,15 @@
 
 namespace {
 
-QString document(const BenchReport &report, const QString &mode, const QString &notesFile)
+QString document(const BenchReport &report, const QString &notesFile)
 {
     QString text;
     text += QStringLiteral("# Performance\n\n");
-    text += QStringLiteral("Measured by `%1` on %2.\n\n")
-                .arg(mode == QLatin1String("quick") ? QStringLiteral("scripts/bench --quick` (smaller sizes")
-                                                    : QStringLiteral("scripts/bench"),
-                     BenchReport::machine());
-    text += QStringLiteral("Every figure is a ratio against a baseline measured in the same run, so that a "
-                           "busy or slow machine moves both alike.\n\n");
+    text += QStringLiteral("Measured by `scripts/bench` on %1.\n\n").arg(BenchReport::machine());
+    text += QStringLiteral(
+        "Every figure is a ratio against a baseline measured in the same run, so that a "
+        "busy or slow machine moves both alike. Where the two took turns, the ratio is "
+        "the median of the pairs' ratios, with the least and greatest in brackets.\n\n");
     text += report.markdownTable();
     if (!report.problems().isEmpty()) {
         text += QStringLiteral("\nNot measured:\n\n");
@@ -33,28 +33,36 @@ QString document(const BenchReport &report, const QString &mode, const QString &
     text += QStringLiteral(R"(
 ## What is measured
 
-1. `FindFirst` of a record view on `tbDatos`, by `NumCon` and by `Nombre`, on files of
-   the given number of employees (random order of control numbers, fixed seed), and
-   the same find as one prepared, indexed `SELECT` through plain SQLite on the same
-   file with the suite's text comparison registered, every column of the row read.
+1. `FindFirst` of a record view on `tbDatos`, by `NumCon` and by `Nombre`, reading the
+   name, on files of the given number of employees (random order of control numbers,
+   fixed seed), against the same find as one lean prepared, indexed `SELECT` through
+   plain SQLite on the same file with the suite's text comparison registered: the key
+   bound as UTF-8, every column of the row read as the file's UTF-8. The two take turns
+   in blocks of 256 finds of the same keys, the first of each pair alternating.
    Growth compares the largest file with the smallest.
-2. One registration of an entry as the employee window makes it (`AddNew`, three
+2. One registration of an entry as the employee window makes it (`AddNew`, four
    `setField`, `Update`), on a file in WAL mode with `synchronous = FULL` already
-   holding the given number of entries; the baseline is one prepared `INSERT` of
-   the same row, in its own transaction, with the same pragmas on the same file; the
-   two take turns, one pair per iteration. Growth compares the largest table with the
-   empty one, each against the raw `INSERT` beside it, since the disk's pace drifts.
+   holding the given number of entries, against the floor of a durable write on that
+   disk: one 4 KiB block of a file in the same folder overwritten, then `fdatasync`.
+   Beside it, for reference, one prepared `INSERT` of the same row in its own
+   transaction with the same pragmas on the same file. The three take turns, one of
+   each per iteration, the order rotating. Growth compares the largest table with the
+   empty one, each against its own floor, since the disk's pace drifts.
+   The PostgreSQL rows: the same find and registration on the throwaway cluster that
+   the tests use (`scripts/test-cluster`, here with `fsync` on), over 10k employees,
+   against libpq on the same database with the same statements prepared once, the
+   `INSERT` in its own transaction; in turns, the first of each pair alternating.
 3. `VerifyPassword` of a value made by `HashPassword`; its Argon2id parameters are read
    from the stored value. The baseline is the same check of a value made at the
    minimum recommended for Argon2id (19 MiB, two passes, one lane).
 4. Round trips, one after another, of one client on loopback to the query server window
    (shown, offscreen, on a free port, with its log list) over a file of 10k employees,
-   against an echo server made of the same Qt sockets, all on one event loop. For
-   reference, the same round trips to that echo server with one raw find per request
-   added: the prepared, indexed `SELECT` of figure 1 on the same file, every column
-   read, the name written back; no window and no log. The three take turns, a fifth of
-   a second each, the server's turn lasting until its log has drawn, so that a change
-   in the machine's load weighs on all three alike.
+   against a blocking C echo server in a process of its own (`bench/servers`). For
+   reference, the C one-find server: the same echo server answering with one lean
+   prepared `SELECT` of the name per request, bound and read as UTF-8, in its own read
+   transaction. The client and both C servers are pinned to one processor. The three
+   take turns, a fifth of a second each, the server's turn lasting until its log has
+   drawn; each round of turns gives one ratio.
 5. A name written to a pseudo-terminal one character per write at 9600 baud, to the
    serial lookup desk of `Administrador`: the time from the write of the last character
    until the desk has shown the name and found the employee, against the quiet gap that
@@ -65,7 +73,10 @@ QString document(const BenchReport &report, const QString &mode, const QString &
    first paint, so it measures the library's start-up to the first frame; against a
    bare Qt Widgets program that does the same. Peak memory: `/usr/bin/time -v` of the
    real programs, ended a few seconds after start, against the bare program run alike.
-   All offscreen (`QT_QPA_PLATFORM=offscreen`), settings and data in a temporary folder.
+   After a sign-in: the time clock's main window with one employee signed in through
+   its sign-in window, the password checked at the stored value's parameters, then
+   the employee window shown as long. Each is taken offscreen (`QT_QPA_PLATFORM=offscreen`)
+   and on an X server of its own (Xvfb, `xcb`); settings and data in a temporary folder.
 7. The attendance report of one month (October 2026, 22 working days) for a thousand
    employees, made as `tikora-db report` makes it on a store opened once: the read
    (`AttendanceSource`) and the engine, in the zone America/Mexico_City; the CSV's
@@ -76,6 +87,11 @@ QString document(const BenchReport &report, const QString &mode, const QString &
    day after it and the rows without a day), one prepared statement per table, every
    column read as UTF-8. The two take turns, one pair per iteration. Growth compares
    the largest file with the smallest.
+8. A journal of 10,000 registrations waiting on the time clock's own file, forwarded to
+   the server as the clock forwards it (oldest first, each `insertOnce` in its own
+   transaction, the journal marked a hundred at a time), against the same number of
+   plain registrations through `Store::insert`, on a throwaway cluster that runs
+   without `fsync`.
 
 Run `scripts/bench` for the whole table (a few minutes), `scripts/bench --quick` for a
 quick look with smaller files.
@@ -101,12 +117,16 @@ int main(int argc, char **argv)
         err << "bench: " << problem << '\n';
     out << "\nMachine: " << BenchReport::machine() << '\n';
 
-    QFile file(args.at(2));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        err << "bench: cannot write " << args.at(2) << '\n';
-        return 1;
+    if (args.at(3) == QLatin1String("quick")) {
+        err << "bench: quick figures; " << args.at(2) << " is left as it is\n";
+    } else {
+        QFile file(args.at(2));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            err << "bench: cannot write " << args.at(2) << '\n';
+            return 1;
+        }
+        file.write(document(report, args.value(4)).toUtf8());
     }
-    file.write(document(report, args.at(3), args.value(4)).toUtf8());
     bool allMet = !report.rows().isEmpty() && report.problems().isEmpty();
     for (const BenchReport::Row &row : report.rows())
         allMet = allMet && row.met;

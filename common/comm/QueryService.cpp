@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/SuiteSettings.h"
+#include "store/FieldConversion.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -64,8 +65,6 @@ QueryService::QueryService(Store *store, quint16 port, QObject *parent)
     , m_idleTimer(new QTimer(this))
     , m_port(port)
 {
-    // A dismissed employee is answered as a number nobody has.
-    m_datos->setHiddenWhenSet(Schema::baja());
     m_idleTimer->setSingleShot(true);
     connect(m_idleTimer, &QTimer::timeout, this, &QueryService::idleTimeout);
     // A test that moves the clock past the limit need not wait for the timer.
@@ -200,15 +199,18 @@ void QueryService::answerRequest()
         return;
     }
 
-    if (!m_datos->FindFirst(numConField, request)) {
+    // Only the name is read, into a row kept from one request to the next; the
+    // find's read transaction still ends with it, so every answer is as fresh as
+    // the file. A dismissed employee is answered as a number nobody has.
+    StoreError error;
+    if (!m_store->findFirstValue(Schema::datos(), numConField, request, nombreField, &m_found,
+                                 &error, Schema::baja())) {
         // The lookup itself failed: no name is known, so none is sent.
-        Q_EMIT logged(
-            QStringLiteral("[Error de la base de datos: %1]").arg(m_datos->lastError().message()));
+        Q_EMIT logged(QStringLiteral("[Error de la base de datos: %1]").arg(error.message()));
         return;
     }
-    // The name is read from the record, not through the hidden name field: laying
-    // out a field's text at every find cost more than the find.
-    answer(m_datos->NoMatch() ? notFoundAnswer() : m_datos->Fields(nombreField));
+    answer(m_found.isValid() ? FieldConversion::toText(FieldKind::Text, m_found.value(0))
+                             : notFoundAnswer());
 }
 
 void QueryService::answer(const QString &name)

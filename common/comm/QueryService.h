@@ -2,6 +2,7 @@
 
 #include "comm/ArrivalReader.h"
 #include "comm/QueryPort.h"
+#include "store/StoredRow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -70,7 +71,8 @@ private:
     void idleTimeout();
 
     Store *m_store;
-    RecordView *m_datos = nullptr;
+    RecordView *m_datos = nullptr; // opened to find out that the table can be read
+    StoredRow m_found;
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;
     std::optional<ArrivalReader> m_reader;

@@ -46,6 +46,50 @@ bool Dialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVar
     return true;
 }
 
+bool Dialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                        int columns, StoredRow *row, QSqlError *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        *error = query.lastError();
+        return false;
+    }
+    for (const QVariant &value : bindings)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    if (query.next()) {
+        row->start(query.value(0).toLongLong(), columns);
+        for (int i = 0; i < columns; ++i)
+            row->setValue(i, query.value(i + 1));
+    } else {
+        row->clear();
+    }
+    // As in selectFirst: the next find sees what was written since.
+    query.finish();
+    return true;
+}
+
+bool Dialect::executeWrite(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                           QSqlError *error)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql)) {
+        *error = query.lastError();
+        return false;
+    }
+    for (int i = 0; i < bindings.size(); ++i)
+        query.bindValue(i, bindings.at(i));
+    if (!query.exec()) {
+        *error = query.lastError();
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 QString createSqlOf(const SchemaShape &shape, const QString &indexName)

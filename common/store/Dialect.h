@@ -3,6 +3,7 @@
 #include "SchemaShape.h"
 #include "StoreError.h"
 #include "StoredRecord.h"
+#include "StoredRow.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -70,11 +71,21 @@ public:
     virtual bool visitRecords(const QSqlDatabase &db, const QString &sql,
                               const QVariantList &bindings, const TableDef &table,
                               const std::function<bool(const StoredRecord &)> &visit, QSqlError *error);
+    // The same for a select of the key and the given number of columns, into a
+    // row whose values are converted only when read; the row is left invalid when
+    // there is none. Here through Qt's SQL layer.
+    virtual bool selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                           int columns, StoredRow *row, QSqlError *error);
     // Drops whatever the dialect keeps prepared, before the connection closes.
     virtual void releaseStatements() { }
     // True when the statements of a write, BEGIN and COMMIT among them, may stay
     // prepared from one transaction to the next.
     virtual bool keepsWritesPrepared() const { return false; }
+    // True when the dialect runs the statements of a write that bind values
+    // itself (executeWrite), keeping them prepared as it sees fit.
+    virtual bool executesBoundWrites() const { return false; }
+    virtual bool executeWrite(const QSqlDatabase &db, const QString &sql,
+                              const QVariantList &bindings, QSqlError *error);
 
     // The hidden column that gives the table's order.
     virtual QString keyColumn() const = 0;

@@ -3,7 +3,9 @@
 #include "Schema.h"
 #include "StoreSql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 namespace {
@@ -416,6 +418,135 @@ QString PostgresDialect::integrityCheck(const QSqlDatabase &db, StoreError *erro
         }
     }
     return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+// The statement with each ? mark outside quotes replaced by what the callback
+// gives for its number, from 1.
+template<typename Mark>
+QString replacedMarks(const QString &sql, const Mark &mark)
+{
+    QString text;
+    text.reserve(sql.size() + 16);
+    QChar quote;
+    int number = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            text += c;
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            text += c;
+        } else if (c == u'?') {
+            text += mark(++number);
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// A value as a literal of the statement, escaped by the driver on the connection,
+// as Qt's driver itself writes the values of a prepared statement it executes.
+QString literal(const QSqlDatabase &db, const QVariant &value)
+{
+    QSqlField field(QString(), value.metaType());
+    if (value.isNull())
+        field.clear();
+    else
+        field.setValue(value);
+    return db.driver()->formatValue(field);
+}
+
+// More shapes than this are run without being kept: writes come in a few, finds
+// in as many as the schema's fields, and an odd caller must not grow the list.
+constexpr int keptStatements = 64;
+
+} // namespace
+
+bool PostgresDialect::runKept(const QSqlDatabase &db, const QString &sql,
+                              const QVariantList &bindings, QSqlQuery *query, QSqlError *error)
+{
+    QString name = m_prepared.value(sql);
+    if (name.isEmpty() && m_prepared.size() < keptStatements) {
+        const QString candidate = QStringLiteral("tikora_%1").arg(++m_lastPrepared);
+        const QString prepare = QStringLiteral("PREPARE %1 AS ").arg(candidate)
+            + replacedMarks(sql, [](int number) { return QStringLiteral("$%1").arg(number); });
+        if (!query->exec(prepare)) {
+            *error = query->lastError();
+            return false;
+        }
+        m_prepared.insert(sql, candidate);
+        name = candidate;
+    }
+    QString text;
+    if (name.isEmpty()) {
+        text = replacedMarks(sql, [&](int number) { return literal(db, bindings.value(number - 1)); });
+    } else {
+        QStringList values;
+        for (const QVariant &value : bindings)
+            values << literal(db, value);
+        text = values.isEmpty()
+            ? QStringLiteral("EXECUTE ") + name
+            : QStringLiteral("EXECUTE %1 (%2)").arg(name, values.join(QStringLiteral(", ")));
+    }
+    if (!query->exec(text)) {
+        *error = query->lastError();
+        return false;
+    }
+    return true;
+}
+
+bool PostgresDialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                                  const TableDef &table, StoredRecord *record, QSqlError *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!runKept(db, sql, bindings, &query, error))
+        return false;
+    if (query.next()) {
+        record->key = query.value(0).toLongLong();
+        for (int i = 0; i < table.fields.size(); ++i)
+            record->values.insert(table.fields.at(i).name, query.value(i + 1));
+    }
+    return true;
+}
+
+bool PostgresDialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                                int columns, StoredRow *row, QSqlError *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!runKept(db, sql, bindings, &query, error))
+        return false;
+    if (query.next()) {
+        row->start(query.value(0).toLongLong(), columns);
+        for (int i = 0; i < columns; ++i)
+            row->setValue(i, query.value(i + 1));
+    } else {
+        row->clear();
+    }
+    return true;
+}
+
+bool PostgresDialect::executesBoundWrites() const
+{
+    return true;
+}
+
+bool PostgresDialect::executeWrite(const QSqlDatabase &db, const QString &sql,
+                                   const QVariantList &bindings, QSqlError *error)
+{
+    QSqlQuery query(db);
+    return runKept(db, sql, bindings, &query, error);
+}
+
+void PostgresDialect::releaseStatements()
+{
+    // Called when the connection closes or was lost: the session's statements end with it.
+    m_prepared.clear();
 }
 
 QString PostgresDialect::keyColumn() const

@@ -3,6 +3,9 @@
 #include "DatabaseUrl.h"
 #include "Dialect.h"
 
+#include <QHash>
+#include <QSqlQuery>
+
 #include <optional>
 
 // The database on a PostgreSQL server, reached through QPSQL. Text is compared
@@ -35,6 +38,14 @@ public:
     SchemaShape expectedShape() const override;
     bool readShape(const QSqlDatabase &db, SchemaShape *shape, StoreError *error) const override;
     QString collisionsSql(const TableDef &table, const QStringList &fields) const override;
+    bool selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                     const TableDef &table, StoredRecord *record, QSqlError *error) override;
+    bool selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                   int columns, StoredRow *row, QSqlError *error) override;
+    void releaseStatements() override;
+    bool executesBoundWrites() const override;
+    bool executeWrite(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                      QSqlError *error) override;
     QString keyColumn() const override;
     QString textEquals(const QString &quotedField) const override;
     QStringList beginWrite(bool lockWriters) const override;
@@ -44,10 +55,22 @@ public:
     QString displayName() const override;
 
 private:
+    // Runs the statement, its ? marks standing for the values, on the query:
+    // prepared once on the connection under a name of ours and then executed by
+    // it, one round trip each time. False on failure, with the error.
+    bool runKept(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                 QSqlQuery *query, QSqlError *error);
     static QString collationStatement();
     QString folded(const QString &expression) const;
 
     QString m_text;
     QString m_problem; // why the address cannot be used (before m_url, which fills it)
     std::optional<DatabaseUrl> m_url;
+    // The names of the statements prepared on this connection, by their SQL.
+    // Prepared afresh through Qt's driver, a find took three round trips to the
+    // server (prepare, run, drop) instead of one, and a registration six. They are
+    // ours rather than the driver's, so that a connection that is gone takes them
+    // with it and nothing tries to drop them on it.
+    QHash<QString, QString> m_prepared;
+    int m_lastPrepared = 0;
 };

@@ -4,6 +4,8 @@
 #include "Schema.h"
 #include "Store.h"
 
+#include <utility>
+
 RecordView::RecordView(const QString &table, Access access, QObject *parent)
     : QObject(parent)
     , m_table(Schema::table(table))
@@ -33,11 +35,10 @@ bool RecordView::open(Store *store)
     if (!m_table)
         return fail({m_tableName, QString(), QStringLiteral("la tabla no existe")});
     StoreError error;
-    const auto first = store->first(m_tableName, &error);
-    if (!first)
+    if (!store->first(m_tableName, &m_found, &error))
         return fail(error);
     m_store = store;
-    m_current = *first;
+    std::swap(m_current, m_found);
     m_noMatch = false;
     m_adding = false;
     m_newRecord.clear();
@@ -52,7 +53,7 @@ bool RecordView::close()
     if (!writeBack())
         return false;
     m_store = nullptr;
-    m_current = StoredRecord();
+    m_current.clear();
     m_adding = false;
     m_newRecord.clear();
     return true;
@@ -100,7 +101,7 @@ bool RecordView::writeBack()
     if (!m_store->update(m_tableName, m_current.key, values, &error))
         return fail(error);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        m_current.values.insert(it.key(), it.value());
+        m_current.setValue(columnOf(m_table->field(it.key())), it.value());
     m_pending->editsWritten();
     return true;
 }
@@ -113,15 +114,16 @@ bool RecordView::FindFirst(const QString &field, const QString &text)
     if (!writeBack())
         return false;
     StoreError error;
-    const auto found = m_store->findFirst(m_tableName, field, text, &error, m_hiddenWhenSet);
-    if (!found)
+    // Read into the spare row, so that a failure or no match leaves the current
+    // record as it was; the two rows trade places and keep their buffers.
+    if (!m_store->findFirst(m_tableName, field, text, &m_found, &error, m_hiddenWhenSet))
         return fail(error);
-    if (!found->isValid()) {
+    if (!m_found.isValid()) {
         m_noMatch = true;
         return true;
     }
     m_noMatch = false;
-    m_current = *found;
+    std::swap(m_current, m_found);
     Q_EMIT refreshed();
     return true;
 }
@@ -133,7 +135,12 @@ QString RecordView::Fields(const QString &field) const
     const FieldDef *def = m_table->field(field);
     if (!def)
         return QString();
-    return FieldConversion::toText(def->kind, m_current.values.value(field));
+    return FieldConversion::toText(def->kind, m_current.value(columnOf(def)));
+}
+
+int RecordView::columnOf(const FieldDef *field) const
+{
+    return int(field - m_table->fields.constData());
 }
 
 void RecordView::AddNew()

@@ -2,7 +2,7 @@
 
 #include "PendingEdits.h"
 #include "StoreError.h"
-#include "StoredRecord.h"
+#include "StoredRow.h"
 
 #include <QHash>
 #include <QObject>
@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class Store;
+struct FieldDef;
 struct TableDef;
 
 // A window's connection to one table: positioned on one current record, moved
@@ -70,12 +71,14 @@ Q_SIGNALS:
 private:
     bool convert(const FieldTexts &texts, QHash<QString, QVariant> *values);
     bool fail(StoreError error);
+    int columnOf(const FieldDef *field) const; // one of the table's own
 
     const TableDef *m_table = nullptr;
     QString m_tableName;
     Access m_access;
     Store *m_store = nullptr;
-    StoredRecord m_current;
+    StoredRow m_current;
+    StoredRow m_found; // where a find reads before the record becomes current
     bool m_noMatch = false;
     PendingEdits *m_pending = nullptr;
     QString m_hiddenWhenSet;

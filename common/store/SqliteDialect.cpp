@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -129,8 +130,28 @@ bool SqliteDialect::keepsWritesPrepared() const
     return true;
 }
 
-bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
-                                const TableDef &table, StoredRecord *record, QSqlError *error)
+namespace {
+
+// Binds a text as the file's own UTF-8, which SQLite would otherwise convert to
+// after copying it. A text with a lone surrogate goes as it is, so that SQLite
+// converts it as it always has.
+void bindText(sqlite3_stmt *statement, int index, const QString &text, QByteArray *utf8)
+{
+    if (text.isValidUtf16()) {
+        *utf8 = text.toUtf8();
+        sqlite3_bind_text(statement, index, utf8->constData(), int(utf8->size()), SQLITE_STATIC);
+    } else {
+        sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                            SQLITE_TRANSIENT);
+    }
+}
+
+} // namespace
+
+template<typename ReadRow>
+std::optional<bool> SqliteDialect::runSelect(const QSqlDatabase &db, const QString &sql,
+                                             const QVariantList &bindings, QSqlError *error,
+                                             const ReadRow &readRow)
 {
     // Straight on SQLite, with the statement kept prepared: through the Qt SQL
     // layer every find parsed its statement again and described every column
@@ -139,7 +160,7 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
     if (!connection) {
         *error = QSqlError(QString(), QStringLiteral("la conexión no está abierta"),
                            QSqlError::ConnectionError);
-        return false;
+        return std::nullopt;
     }
     sqlite3_stmt *statement = m_selects.value(sql);
     if (!statement) {
@@ -148,18 +169,23 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
             != SQLITE_OK) {
             *error = sqliteError(connection);
             sqlite3_finalize(statement);
-            return false;
+            return std::nullopt;
         }
         m_selects.insert(sql, statement);
     }
-    bindAll(statement, bindings);
-    const int step = sqlite3_step(statement);
-    if (step == SQLITE_ROW) {
-        record->key = sqlite3_column_int64(statement, 0);
-        record->values.reserve(table.fields.size());
-        for (int i = 0; i < table.fields.size(); ++i)
-            record->values.insert(table.fields.at(i).name, columnValue(statement, i + 1));
+    // Bound without a copy, so they must last until the statement is reset.
+    QVarLengthArray<QByteArray, 2> texts(bindings.size());
+    int index = 0;
+    for (const QVariant &value : bindings) {
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            sqlite3_bind_int64(statement, index + 1, value.toLongLong());
+        else
+            bindText(statement, index + 1, value.toString(), &texts[index]);
+        ++index;
     }
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_ROW)
+        readRow(statement);
     const bool failed = step != SQLITE_ROW && step != SQLITE_DONE;
     if (failed)
         *error = sqliteError(connection);
@@ -171,8 +197,56 @@ bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, cons
         // Prepared again next time, against the schema as it is then.
         m_selects.remove(sql);
         sqlite3_finalize(statement);
-        return false;
+        return std::nullopt;
     }
+    return step == SQLITE_ROW;
+}
+
+bool SqliteDialect::selectFirst(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                                const TableDef &table, StoredRecord *record, QSqlError *error)
+{
+    const auto found = runSelect(db, sql, bindings, error, [&](sqlite3_stmt *statement) {
+        record->key = sqlite3_column_int64(statement, 0);
+        record->values.reserve(table.fields.size());
+        for (int i = 0; i < table.fields.size(); ++i)
+            record->values.insert(table.fields.at(i).name, columnValue(statement, i + 1));
+    });
+    return found.has_value();
+}
+
+bool SqliteDialect::selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                              int columns, StoredRow *row, QSqlError *error)
+{
+    // The row is copied as SQLite holds it, its texts as their UTF-8 bytes; each
+    // value is converted when it is read (see StoredRow).
+    const auto found = runSelect(db, sql, bindings, error, [&](sqlite3_stmt *statement) {
+        row->start(sqlite3_column_int64(statement, 0), columns);
+        for (int i = 0; i < columns; ++i) {
+            switch (sqlite3_column_type(statement, i + 1)) {
+            case SQLITE_INTEGER:
+                row->setInteger(i, sqlite3_column_int64(statement, i + 1));
+                break;
+            case SQLITE_FLOAT:
+                row->setReal(i, sqlite3_column_double(statement, i + 1));
+                break;
+            case SQLITE_BLOB:
+                row->setBlob(i, static_cast<const char *>(sqlite3_column_blob(statement, i + 1)),
+                             sqlite3_column_bytes(statement, i + 1));
+                break;
+            case SQLITE_NULL:
+                row->setNull(i);
+                break;
+            default:
+                row->setSqliteText(i, reinterpret_cast<const char *>(sqlite3_column_text(statement, i + 1)),
+                                   sqlite3_column_bytes(statement, i + 1));
+                break;
+            }
+        }
+    });
+    if (!found)
+        return false;
+    if (!*found)
+        row->clear();
     return true;
 }
 

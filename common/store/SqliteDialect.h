@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -37,6 +39,8 @@ public:
     bool visitRecords(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
                       const TableDef &table, const std::function<bool(const StoredRecord &)> &visit,
                       QSqlError *error) override;
+    bool selectRow(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                   int columns, StoredRow *row, QSqlError *error) override;
     void releaseStatements() override;
     bool keepsWritesPrepared() const override;
     QString keyColumn() const override;
@@ -49,6 +53,12 @@ public:
     QString displayName() const override;
 
 private:
+    // Runs the kept statement; readRow reads the first row, when there is one.
+    // Whether there was one; nothing on failure, with the error set.
+    template<typename ReadRow>
+    std::optional<bool> runSelect(const QSqlDatabase &db, const QString &sql, const QVariantList &bindings,
+                                  QSqlError *error, const ReadRow &readRow);
+
     QString m_path;
     // Finds run once per lookup and per window activation: each kept prepared,
     // by its SQL text, for as long as the connection is open.

@@ -332,9 +332,8 @@ std::optional<StoredRecord> Store::first(const QString &table, StoreError *error
     return selectOne(*def, QString(), {}, error);
 }
 
-namespace {
-// The table, when the field is one of its text fields.
-const TableDef *textFieldOrError(const QString &table, const QString &field, StoreError *error)
+const TableDef *Store::findTarget(const QString &table, const QString &field, const QString &hiddenWhenSet,
+                                  const FindSql **find, StoreError *error) const
 {
     const TableDef *def = tableOrError(table, error);
     if (!def)
@@ -349,35 +348,45 @@ const TableDef *textFieldOrError(const QString &table, const QString &field, Sto
             error, StoreSql::failure(table, QStringLiteral("solo se busca en campos de texto"), field));
         return nullptr;
     }
+    const FieldDef *hiddenDef = nullptr;
+    if (!hiddenWhenSet.isEmpty()) {
+        hiddenDef = def->field(hiddenWhenSet);
+        if (!hiddenDef) {
+            StoreSql::setError(
+                error, StoreSql::failure(table, QStringLiteral("el campo no existe"), hiddenWhenSet));
+            return nullptr;
+        }
+    }
+    const std::pair<const FieldDef *, const FieldDef *> shape{fieldDef, hiddenDef};
+    auto known = m_finds.find(shape);
+    if (known == m_finds.end()) {
+        QString condition = m_dialect->textEquals(StoreSql::quoted(field));
+        if (hiddenDef)
+            condition = QStringLiteral("%1 AND %2 IS NULL").arg(condition, StoreSql::quoted(hiddenWhenSet));
+        known = m_finds.insert(shape, {condition, selectSql(*def, condition, true)});
+    }
+    *find = &*known;
     return def;
 }
-} // namespace
 
 std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
                                              const QString &text, StoreError *error,
                                              const QString &hiddenWhenSet)
 {
-    const TableDef *def = textFieldOrError(table, field, error);
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, hiddenWhenSet, &find, error);
     if (!def)
         return std::nullopt;
-    QString where = m_dialect->textEquals(StoreSql::quoted(field));
-    if (!hiddenWhenSet.isEmpty()) {
-        if (!def->field(hiddenWhenSet)) {
-            StoreSql::setError(
-                error, StoreSql::failure(table, QStringLiteral("el campo no existe"), hiddenWhenSet));
-            return std::nullopt;
-        }
-        where = QStringLiteral("%1 AND %2 IS NULL").arg(where, StoreSql::quoted(hiddenWhenSet));
-    }
     // A null field compares as unknown, so it equals no text, not even the empty one.
-    return selectOne(*def, where, {QVariant(text)}, error);
+    return selectOne(*def, find->where, {QVariant(text)}, error);
 }
 
 std::optional<StoredRecord> Store::findFirstWith(const QString &table, const QString &field,
                                                  const QString &text, const QString &otherField,
                                                  const QVariant &stored, StoreError *error)
 {
-    const TableDef *def = textFieldOrError(table, field, error);
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, QString(), &find, error);
     if (!def)
         return std::nullopt;
     // Only a field of the schema ever names a column here; the values are bound.
@@ -385,9 +394,201 @@ std::optional<StoredRecord> Store::findFirstWith(const QString &table, const QSt
         StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), otherField));
         return std::nullopt;
     }
-    const QString where = m_dialect->textEquals(StoreSql::quoted(field)) + QStringLiteral(" AND ")
-        + StoreSql::quoted(otherField) + QStringLiteral(" = ?");
+    const QString where = find->where + QStringLiteral(" AND ") + StoreSql::quoted(otherField)
+        + QStringLiteral(" = ?");
     return selectOne(*def, where, {QVariant(text), stored}, error);
+}
+
+bool Store::first(const QString &table, StoredRow *row, StoreError *error)
+{
+    const TableDef *def = tableOrError(table, error);
+    return def
+        && selectRow(*def, selectSql(*def, QString(), true), {}, int(def->fields.size()), row, error);
+}
+
+bool Store::findFirst(const QString &table, const QString &field, const QString &text,
+                      StoredRow *row, StoreError *error, const QString &hiddenWhenSet)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, hiddenWhenSet, &find, error);
+    return def && selectRow(*def, find->select, {QVariant(text)}, int(def->fields.size()), row, error);
+}
+
+bool Store::findFirstValue(const QString &table, const QString &field, const QString &text,
+                           const QString &wanted, StoredRow *row, StoreError *error,
+                           const QString &hiddenWhenSet)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, hiddenWhenSet, &find, error);
+    if (!def)
+        return false;
+    const FieldDef *wantedDef = def->field(wanted);
+    if (!wantedDef) {
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), wanted));
+        return false;
+    }
+    const FieldDef *hiddenDef = hiddenWhenSet.isEmpty() ? nullptr : def->field(hiddenWhenSet);
+    const ValueFindShape shape{{def->field(field), hiddenDef}, wantedDef};
+    auto sql = m_valueFinds.find(shape);
+    if (sql == m_valueFinds.end()) {
+        const QString key = m_dialect->keyColumn();
+        sql = m_valueFinds.insert(
+            shape,
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
+                .arg(key, StoreSql::quoted(wanted), StoreSql::quoted(table), find->where));
+    }
+    return selectRow(*def, *sql, {QVariant(text)}, 1, row, error);
+}
+
+bool Store::trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                         int columns, StoredRow *row, StoreError *error)
+{
+    QSqlError sqlError;
+    if (!m_dialect->selectRow(connection(), sql, bindings, columns, row, &sqlError))
+        return failed(sqlError, table.name, error);
+    return true;
+}
+
+bool Store::selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                      int columns, StoredRow *row, StoreError *error)
+{
+    if (!reconnectIfLost(error))
+        return false;
+    if (trySelectRow(table, sql, bindings, columns, row, error))
+        return true;
+    // As selectOne: a read broken by a connection lost while idle is read once more.
+    return m_lost && m_transactionDepth == 0 && reconnectIfLost(nullptr)
+        && trySelectRow(table, sql, bindings, columns, row, error);
+}
+auto known = m_finds.find(fieldDef);
+if (known == m_finds.end()) {
+    const QString condition = m_dialect->textEquals(StoreSql::quoted(field));
+    known = m_finds.insert(fieldDef, {condition, selectSql(*def, condition, true)});
+}
+*find = &*known;
+return def;
+}
+
+std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
+                                             const QString &text, StoreError *error)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, &find, error);
+    if (!def)
+        return std::nullopt;
+    // A null field compares as unknown, so it equals no text, not even the empty one.
+}
+const FieldDef *hiddenDef = nullptr;
+if (!hiddenWhenSet.isEmpty()) {
+    hiddenDef = def->field(hiddenWhenSet);
+    if (!hiddenDef) {
+        StoreSql::setError(
+            error, StoreSql::failure(table, QStringLiteral("el campo no existe"), hiddenWhenSet));
+        return nullptr;
+    }
+}
+const std::pair<const FieldDef *, const FieldDef *> shape{fieldDef, hiddenDef};
+auto known = m_finds.find(shape);
+if (known == m_finds.end()) {
+    QString condition = m_dialect->textEquals(StoreSql::quoted(field));
+    if (hiddenDef)
+        condition = QStringLiteral("%1 AND %2 IS NULL").arg(condition, StoreSql::quoted(hiddenWhenSet));
+    known = m_finds.insert(shape, {condition, selectSql(*def, condition, true)});
+}
+*find = &*known;
+return def;
+}
+
+std::optional<StoredRecord> Store::findFirst(const QString &table, const QString &field,
+                                             const QString &text, StoreError *error,
+                                             const QString &hiddenWhenSet)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, hiddenWhenSet, &find, error);
+    if (!def)
+        return std::nullopt;
+    // A null field compares as unknown, so it equals no text, not even the empty one.
+    return selectOne(*def, find->where, {QVariant(text)}, error);
+}
+
+std::optional<StoredRecord> Store::findFirstWith(const QString &table, const QString &field,
+                                                 const QString &text, const QString &otherField,
+                                                 const QVariant &stored, StoreError *error)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, QString(), &find, error);
+    if (!def)
+        return std::nullopt;
+    // Only a field of the schema ever names a column here; the values are bound.
+    if (!def->field(otherField)) {
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), otherField));
+        return std::nullopt;
+    }
+    const QString where = find->where + QStringLiteral(" AND ") + StoreSql::quoted(otherField)
+        + QStringLiteral(" = ?");
+    return selectOne(*def, where, {QVariant(text), stored}, error);
+}
+
+bool Store::first(const QString &table, StoredRow *row, StoreError *error)
+{
+    const TableDef *def = tableOrError(table, error);
+    return def
+        && selectRow(*def, selectSql(*def, QString(), true), {}, int(def->fields.size()), row, error);
+}
+
+bool Store::findFirst(const QString &table, const QString &field, const QString &text,
+                      StoredRow *row, StoreError *error, const QString &hiddenWhenSet)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, hiddenWhenSet, &find, error);
+    return def && selectRow(*def, find->select, {QVariant(text)}, int(def->fields.size()), row, error);
+}
+
+bool Store::findFirstValue(const QString &table, const QString &field, const QString &text,
+                           const QString &wanted, StoredRow *row, StoreError *error,
+                           const QString &hiddenWhenSet)
+{
+    const FindSql *find = nullptr;
+    const TableDef *def = findTarget(table, field, hiddenWhenSet, &find, error);
+    if (!def)
+        return false;
+    const FieldDef *wantedDef = def->field(wanted);
+    if (!wantedDef) {
+        StoreSql::setError(error, StoreSql::failure(table, QStringLiteral("el campo no existe"), wanted));
+        return false;
+    }
+    const FieldDef *hiddenDef = hiddenWhenSet.isEmpty() ? nullptr : def->field(hiddenWhenSet);
+    const ValueFindShape shape{{def->field(field), hiddenDef}, wantedDef};
+    auto sql = m_valueFinds.find(shape);
+    if (sql == m_valueFinds.end()) {
+        const QString key = m_dialect->keyColumn();
+        sql = m_valueFinds.insert(
+            shape,
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %1 LIMIT 1")
+                .arg(key, StoreSql::quoted(wanted), StoreSql::quoted(table), find->where));
+    }
+    return selectRow(*def, *sql, {QVariant(text)}, 1, row, error);
+}
+
+bool Store::trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                         int columns, StoredRow *row, StoreError *error)
+{
+    QSqlError sqlError;
+    if (!m_dialect->selectRow(connection(), sql, bindings, columns, row, &sqlError))
+        return failed(sqlError, table.name, error);
+    return true;
+}
+
+bool Store::selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                      int columns, StoredRow *row, StoreError *error)
+{
+    if (!reconnectIfLost(error))
+        return false;
+    if (trySelectRow(table, sql, bindings, columns, row, error))
+        return true;
+    // As selectOne: a read broken by a connection lost while idle is read once more.
+    return m_lost && m_transactionDepth == 0 && reconnectIfLost(nullptr)
+        && trySelectRow(table, sql, bindings, columns, row, error);
 }
 
 std::optional<StoredRecord> Store::fetch(const QString &table, qint64 key, StoreError *error)
@@ -582,6 +783,12 @@ bool Store::update(const QString &table, qint64 key, const QHash<QString, QVaria
 
 bool Store::execute(const QString &sql, const QVariantList &bindings, const QString &table, StoreError *error)
 {
+    if (!bindings.isEmpty() && m_dialect->executesBoundWrites()) {
+        QSqlError sqlError;
+        if (!m_dialect->executeWrite(connection(), sql, bindings, &sqlError))
+            return failed(sqlError, table, error);
+        return true;
+    }
     QSqlQuery *query = nullptr;
     if (m_dialect->keepsWritesPrepared()) {
         query = preparedWrite(sql, table, error);

@@ -3,6 +3,7 @@
 #include "AuditEntry.h"
 #include "StoreError.h"
 #include "StoredRecord.h"
+#include "StoredRow.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -14,8 +15,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Dialect;
+struct FieldDef;
 struct TableDef;
 
 // One open connection to the employee database: an SQLite file, or a database on
@@ -60,6 +63,17 @@ public:
     std::optional<StoredRecord> findFirstWith(const QString &table, const QString &field,
                                               const QString &text, const QString &otherField,
                                               const QVariant &stored, StoreError *error);
+    // The same two into a row, filled in place, whose values are converted only as
+    // they are read: what a window's view keeps of its current record. False on
+    // failure, with the row as it was; an invalid row when none matches.
+    bool first(const QString &table, StoredRow *row, StoreError *error);
+    bool findFirst(const QString &table, const QString &field, const QString &text, StoredRow *row,
+                   StoreError *error, const QString &hiddenWhenSet = QString());
+    // Only the wanted field of the record findFirst finds, as the row's one
+    // column: a lookup that needs one value reads nothing else of the record.
+    bool findFirstValue(const QString &table, const QString &field, const QString &text,
+                        const QString &wanted, StoredRow *row, StoreError *error,
+                        const QString &hiddenWhenSet = QString());
     // The record at a key, as it is now.
     std::optional<StoredRecord> fetch(const QString &table, qint64 key, StoreError *error);
 
@@ -146,6 +160,19 @@ private:
                       const QString &narrowedTo = QString());
     std::optional<StoredRecord> selectOne(const TableDef &table, const QString &where,
                                           const QVariantList &bindings, StoreError *error);
+    struct FindSql
+    {
+        QString where;  // the condition
+        QString select; // the whole select of the first match
+    };
+    // A select of the key and the given number of columns into the row.
+    bool selectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                   int columns, StoredRow *row, StoreError *error);
+    bool trySelectRow(const TableDef &table, const QString &sql, const QVariantList &bindings,
+                      int columns, StoredRow *row, StoreError *error);
+    // Checks the table and the field of a find, and gives its SQL.
+    const TableDef *findTarget(const QString &table, const QString &field, const QString &hiddenWhenSet,
+                               const FindSql **find, StoreError *error) const;
     std::optional<StoredRecord> trySelectOne(const TableDef &table, const QString &where,
                                              const QVariantList &bindings, StoreError *error);
 
@@ -174,4 +201,11 @@ private:
     // Reads are made again and again from the same few shapes, and writing one out
     // took a third of a find.
     mutable QHash<QString, QString> m_selectSql;
+    // A find's SQL by the field it compares and the field that hides a record when
+    // set (or none), for the same reason.
+    using FindShape = std::pair<const FieldDef *, const FieldDef *>;
+    mutable QHash<FindShape, FindSql> m_finds;
+    // The select of findFirstValue by its find's shape and the field wanted.
+    using ValueFindShape = std::pair<FindShape, const FieldDef *>;
+    QHash<ValueFindShape, QString> m_valueFinds;
 };

@@ -8,6 +8,7 @@
 #include "comm/QueryService.h"
 #include "employees/EmployeeDismissal.h"
 #include "platform/SuiteSettings.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 #include "text/Windows1252.h"
 
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void answers_data();
     void answers();
     void dismissedEmployeeIsAnsweredAsUnknown();
+    void answersFollowWhatAnotherProgramWrites();
     void oneClientAtATime();
     void idleClientIsClosed();
     void clientThatLeavesAnswersUnreadIsClosed();
@@ -140,6 +142,49 @@ void TestQueryService::answers()
     QCOMPARE(log.lines(),
              (QStringList{waiting, accepted, QStringLiteral("Numero de control:") + request,
                           QStringLiteral("Nombre del empleado:") + answer}));
+}
+
+void TestQueryService::answersFollowWhatAnotherProgramWrites()
+{
+    QueryService service(&m_db->store(), 0);
+    service.start();
+    auto peer = connectPeer(service);
+    QVERIFY(peer);
+    // The answer to one request, read until it is as long as the one expected.
+    const auto ask = [&](const QString &numCon, const QString &expected) {
+        peer->write(Windows1252::fromText(numCon));
+        const QByteArray wanted = Windows1252::fromText(expected);
+        QByteArray got;
+        waitUntil([&] {
+            got += peer->readAll();
+            return got.size() >= wanted.size();
+        });
+        return Windows1252::toText(got);
+    };
+    QCOMPARE(ask(QStringLiteral("A001"), QStringLiteral("José Pérez")), QStringLiteral("José Pérez"));
+    QCOMPARE(ask(QStringLiteral("N01"), QueryService::notFoundAnswer()), QueryService::notFoundAnswer());
+
+    // The administrator's program, on a connection of its own, adds one employee
+    // and renames another between two requests: each request reads the file anew.
+    StoreError error;
+    auto other = Store::open(m_db->path(), &error);
+    QVERIFY2(other, qPrintable(error.message()));
+    QVERIFY2(other->insert(Schema::datos(),
+                           {{QStringLiteral("NumCon"), QStringLiteral("N01")},
+                            {QStringLiteral("Nombre"), QStringLiteral("Núria Nueva")}},
+                           &error),
+             qPrintable(error.message()));
+    const auto a001 =
+        other->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("A001"), &error);
+    QVERIFY(a001 && a001->isValid());
+    QVERIFY2(other->update(Schema::datos(), a001->key,
+                           {{QStringLiteral("Nombre"), QStringLiteral("José Pérez Ruiz")}}, &error),
+             qPrintable(error.message()));
+
+    QCOMPARE(ask(QStringLiteral("N01"), QStringLiteral("Núria Nueva")), QStringLiteral("Núria Nueva"));
+    QCOMPARE(ask(QStringLiteral("A001"), QStringLiteral("José Pérez Ruiz")),
+             QStringLiteral("José Pérez Ruiz"));
+    QCOMPARE(ask(QStringLiteral("ñu01"), QStringLiteral("Ñandú Éxito")), QStringLiteral("Ñandú Éxito"));
 }
 
 // Dismissed and reinstated while the server listens, with one client connected all along.

@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 #include "LookupRecords.h"
 #include "TestFolders.h"
+#include "store/FieldConversion.h"
 #include "store/PendingEdits.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void findFirst_data();
     void findFirst();
     void emptyTextNeverMatchesAFieldWithNoValue();
+    void currentRecordReadsAsStoredThroughFindsThatMissOrFail();
 
     void pendingEditsWrittenBeforeFindAndAtClose();
     void droppedOrReadOnlyViewNeverWrites();
@@ -141,6 +143,8 @@ void TestRecordView::findFirst_data()
     QTest::newRow("no trimming of the text") << numCon << "A001 " << none;
     QTest::newRow("empty text finds the empty value") << numCon << ""
                                                       << "Número vacío";
+    QTest::newRow("a lone surrogate is bound as it is")
+        << nombre << QString(QChar(0xd800)) + QLatin1Char('x') << none;
     QTest::newRow("duplicates: the first wins") << numCon << "A001"
                                                 << "José Pérez";
 }
@@ -174,6 +178,57 @@ void TestRecordView::emptyTextNeverMatchesAFieldWithNoValue()
     QCOMPARE(view.Fields(QStringLiteral("NumCon")), QString());
     QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("")));
     QCOMPARE(view.Fields(QStringLiteral("Nombre")), QStringLiteral("Número vacío"));
+}
+
+void TestRecordView::currentRecordReadsAsStoredThroughFindsThatMissOrFail()
+{
+    // Records of every kind of value and of texts of other lengths, found in turn:
+    // a record kept from one find to the next must read as the store holds it.
+    m_db->addRecord(Schema::datos(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("K1")},
+                     {QStringLiteral("Nombre"), QStringLiteral("Kilómetro Largo de Apellidos Compuestos")},
+                     {QStringLiteral("DomicilioPart"), QStringLiteral("Calle Ñ 5")},
+                     {QStringLiteral("TeléfonoPart"), 5551234.0},
+                     {QStringLiteral("HoraEntrada"), QTime(8, 30)}});
+    const auto expectFields = [this](const RecordView &view, const QString &numCon) {
+        StoreError error;
+        const auto stored = m_store->findFirst(Schema::datos(), QStringLiteral("NumCon"), numCon, &error);
+        QVERIFY(stored && stored->isValid());
+        for (const FieldDef &field : Schema::table(Schema::datos())->fields) {
+            QCOMPARE(view.Fields(field.name),
+                     FieldConversion::toText(field.kind, stored->values.value(field.name)));
+        }
+    };
+
+    EditsInHand hand;
+    RecordView view(Schema::datos(), RecordView::Access::ReadWrite);
+    view.setPendingEdits(&hand);
+    QVERIFY(view.open(m_store.get()));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("K1")));
+    expectFields(view, QStringLiteral("K1"));
+    QCOMPARE(view.Fields(QStringLiteral("TeléfonoPart")),
+             FieldConversion::toText(FieldKind::Number, 5551234.0));
+
+    // A miss and a refused find leave it as it was.
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("nadie")));
+    QVERIFY(view.NoMatch());
+    QVERIFY(!view.FindFirst(QStringLiteral("TeléfonoPart"), QStringLiteral("1")));
+    expectFields(view, QStringLiteral("K1"));
+
+    // A shorter record, then the longer one again, into rows used before.
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("S1")));
+    expectFields(view, QStringLiteral("S1"));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("K1")));
+    expectFields(view, QStringLiteral("K1"));
+
+    // What was written back reads as written, and stays so through a miss.
+    hand.edits = {{QStringLiteral("Puesto"), QStringLiteral("Jefa de turno")}};
+    QVERIFY(view.writeBack());
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("nadie")));
+    QCOMPARE(view.Fields(QStringLiteral("Puesto")), QStringLiteral("Jefa de turno"));
+    expectFields(view, QStringLiteral("K1"));
+    QVERIFY(view.FindFirst(QStringLiteral("NumCon"), QStringLiteral("S1")));
+    QCOMPARE(view.Fields(QStringLiteral("Puesto")), QString());
 }
 
 void TestRecordView::pendingEditsWrittenBeforeFindAndAtClose()

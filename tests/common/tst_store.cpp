@@ -44,6 +44,8 @@ private Q_SLOTS:
     void resentIdentifierIsStoredOnce();
     void writesOfOneShapeFollowWhatHappensBetween_data();
     void writesOfOneShapeFollowWhatHappensBetween();
+    void serverStatementsArePreparedOncePerConnection();
+    void serverWriteThatCannotTakeTheWriterLockStoresNothing();
     void rangeReadBindsItsBounds_data();
     void rangeReadBindsItsBounds();
     void rangeReadRefusesAFieldNotInTheTable();
@@ -538,6 +540,99 @@ void TestStore::writesOfOneShapeFollowWhatHappensBetween()
         },
         &error));
     QCOMPARE(numCons, stored);
+}
+
+void TestStore::serverStatementsArePreparedOncePerConnection()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("the file's statements are SQLite's own; run with -backend postgres");
+    DatabaseFixture db;
+    db.addEmployee(QStringLiteral("A1"), QStringLiteral("Ana"), QString());
+    StoreError error;
+    auto store = Store::open(db.path(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    // What the connection holds prepared, each with the moment it was prepared.
+    const auto prepared = [&store] {
+        QSqlQuery query(store->connection());
+        QStringList statements;
+        if (!query.exec(QStringLiteral("SELECT statement, prepare_time FROM pg_prepared_statements "
+                                       "ORDER BY statement")))
+            return QStringList{query.lastError().text()};
+        while (query.next())
+            statements << query.value(0).toString() + QLatin1Char('@') + query.value(1).toString();
+        return statements;
+    };
+    const auto entry = [](const QString &day) {
+        return QHash<QString, QVariant>{{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                                        {QStringLiteral("Fecha"), day},
+                                        {QStringLiteral("Día"), day}};
+    };
+
+    for (const QString &numCon : {QStringLiteral("A1"), QStringLiteral("nadie")}) {
+        const auto found = store->findFirst(Schema::datos(), QStringLiteral("NumCon"), numCon, &error);
+        QVERIFY2(found, qPrintable(error.message()));
+    }
+    QVERIFY2(store->insert(Schema::registroEntradas(), entry(QStringLiteral("2026-12-01")), &error),
+             qPrintable(error.message()));
+    const QStringList afterFirst = prepared();
+    QCOMPARE(afterFirst.size(), 2); // the find and the registration, kept
+
+    QVERIFY(!store->insert(Schema::registroEntradas(), entry(QStringLiteral("2026-12-01")), &error));
+    QVERIFY(error.duplicate);
+    QVERIFY2(store->insert(Schema::registroEntradas(), entry(QStringLiteral("2026-12-02")), &error),
+             qPrintable(error.message()));
+    const auto found =
+        store->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("a1"), &error);
+    QVERIFY(found && found->isValid());
+    QCOMPARE(prepared(), afterFirst); // none prepared again, none dropped
+
+    // A session the server ended takes its statements with it; the next operations
+    // prepare theirs again on the new one.
+    {
+        QSqlQuery query(store->connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT pg_backend_pid()")) && query.next());
+        TestBackend::adminExec(
+            QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(query.value(0).toLongLong()));
+    }
+    const auto again =
+        store->findFirst(Schema::datos(), QStringLiteral("NumCon"), QStringLiteral("A1"), &error);
+    QVERIFY2(again && again->isValid(), qPrintable(error.message()));
+    QVERIFY2(store->insert(Schema::registroEntradas(), entry(QStringLiteral("2026-12-03")), &error),
+             qPrintable(error.message()));
+    QCOMPARE(prepared().size(), 2);
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(3));
+}
+
+void TestStore::serverWriteThatCannotTakeTheWriterLockStoresNothing()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("the file's writers queue on its lock; run with -backend postgres");
+    DatabaseFixture db;
+    StoreError error;
+    auto store = Store::open(db.path(), &error);
+    QVERIFY2(store, qPrintable(error.message()));
+    auto peer = Store::open(db.path(), &error);
+    QVERIFY2(peer, qPrintable(error.message()));
+    const QHash<QString, QVariant> entry{{QStringLiteral("NumCon"), QStringLiteral("A1")},
+                                         {QStringLiteral("Fecha"), QStringLiteral("2026-12-01")},
+                                         {QStringLiteral("Día"), QStringLiteral("2026-12-01")}};
+    // The transaction's start and the insert go to the server in one message;
+    // the lock it waits for in vain must fail the write, not only the insert.
+    QSqlQuery query(store->connection());
+    QVERIFY(query.exec(QStringLiteral("SET lock_timeout = '200ms'")));
+    bool insertedWhileLocked = true;
+    QVERIFY(peer->transaction(
+        [&](StoreError *) {
+            insertedWhileLocked = store->insert(Schema::registroEntradas(), entry, &error);
+            return true;
+        },
+        &error));
+    QVERIFY(!insertedWhileLocked);
+    QVERIFY2(error.reason.contains(QStringLiteral("lock")), qPrintable(error.message()));
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(0));
+
+    QVERIFY2(store->insert(Schema::registroEntradas(), entry, &error), qPrintable(error.message()));
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
 }
 
 void TestStore::rangeReadBindsItsBounds_data()
