@@ -11,12 +11,15 @@ const QString caption = QStringLiteral("Agregar registro");
 }
 
 frmRegistroManual::frmRegistroManual(Store *store, const QString &numCon, const QString &name,
-                                     const QDate &day, bool entryFirst, QWidget *parent)
+                                     const QDate &day, bool entryFirst, const QTime &scheduledEntry,
+                                     const QTime &scheduledExit, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::frmRegistroManual>())
     , m_store(store)
     , m_numCon(numCon)
     , m_day(day)
+    , m_scheduledEntry(scheduledEntry)
+    , m_scheduledExit(scheduledExit)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -25,14 +28,27 @@ frmRegistroManual::frmRegistroManual(Store *store, const QString &numCon, const 
     (entryFirst ? m_ui->optEntrada : m_ui->optSalida)->setChecked(true);
     // The time as the clock shows it, to the second.
     m_ui->tmeHora->setDisplayFormat(RegionalFormat::longTimeFormat());
+    // The schedule's time is where a forgotten registration most often lies.
+    const QTime scheduled = entryFirst ? scheduledEntry : scheduledExit;
     const QTime now = Clock::now().time();
-    m_ui->tmeHora->setTime(QTime(now.hour(), now.minute()));
+    m_ui->tmeHora->setTime(scheduled.isValid() ? scheduled : QTime(now.hour(), now.minute()));
+    connect(m_ui->optEntrada, &QRadioButton::toggled, this, &frmRegistroManual::kindChosen);
     m_ui->txtMotivo->setFocus();
     connect(m_ui->cmdAceptar, &QPushButton::clicked, this, &frmRegistroManual::accept);
     connect(m_ui->cmdCancelar, &QPushButton::clicked, this, &frmRegistroManual::reject);
 }
 
 frmRegistroManual::~frmRegistroManual() = default;
+
+void frmRegistroManual::kindChosen()
+{
+    // A time still at the other kind's schedule was not chosen; one typed in was.
+    const bool entry = m_ui->optEntrada->isChecked();
+    const QTime from = entry ? m_scheduledExit : m_scheduledEntry;
+    const QTime to = entry ? m_scheduledEntry : m_scheduledExit;
+    if (from.isValid() && to.isValid() && m_ui->tmeHora->time() == from)
+        m_ui->tmeHora->setTime(to);
+}
 
 void frmRegistroManual::accept()
 {

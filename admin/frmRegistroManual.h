@@ -20,16 +20,22 @@ class frmRegistroManual : public QDialog
 
 public:
     // The store must outlive the dialog; the report window that owns both sees to it.
-    // The kind first offered is the one the day lacks.
+    // The kind first offered is the one the day lacks, at the time the employee's
+    // schedule gives for it (invalid times where it gives none).
     frmRegistroManual(Store *store, const QString &numCon, const QString &name, const QDate &day,
-                      bool entryFirst, QWidget *parent = nullptr);
+                      bool entryFirst, const QTime &scheduledEntry, const QTime &scheduledExit,
+                      QWidget *parent = nullptr);
     ~frmRegistroManual() override;
 
     void accept() override;
 
 private:
+    void kindChosen();
+
     std::unique_ptr<Ui::frmRegistroManual> m_ui;
     Store *m_store;
     QString m_numCon;
     QDate m_day;
+    QTime m_scheduledEntry;
+    QTime m_scheduledExit;
 };

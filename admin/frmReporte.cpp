@@ -9,6 +9,7 @@
 #include "attendance/AttendancePdf.h"
 #include "attendance/AttendanceSettings.h"
 #include "attendance/AttendanceSource.h"
+#include "attendance/ScheduleTime.h"
 #include "frmRegistroManual.h"
 #include "platform/Clock.h"
 #include "store/Schema.h"
@@ -334,8 +335,17 @@ void frmReporte::cmdAgregar_clicked()
     if (at < 0 || m_generating)
         return;
     const AttendanceRow day = m_days->rows().at(at);
+    QTime scheduledEntry;
+    QTime scheduledExit;
+    for (const AttendanceEmployee &employee : std::as_const(m_request.employees)) {
+        if (employee.controlNumber == day.controlNumber) {
+            scheduledEntry = ScheduleTime::read(employee.startTime, m_request.locale).value_or(QTime());
+            scheduledExit = ScheduleTime::read(employee.endTime, m_request.locale).value_or(QTime());
+            break;
+        }
+    }
     auto *dialog = new frmRegistroManual(m_store.get(), day.controlNumber, day.name, day.date,
-                                         !day.entry.isValid(), this);
+                                         !day.entry.isValid(), scheduledEntry, scheduledExit, this);
     connect(dialog, &QDialog::accepted, this,
             [this, number = day.controlNumber, date = day.date] { showAdded(number, date); });
     dialog->show();

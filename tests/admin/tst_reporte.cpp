@@ -731,6 +731,14 @@ void tst_Reporte::addedRegistrationShowsInTheReport()
     QVERIFY(dialog->isModal());
     // The day has no entry, so that is what is offered.
     QVERIFY(child<QRadioButton>(dialog, QStringLiteral("optEntrada"))->isChecked());
+    // At the time of the employee's schedule, which follows the kind until a time is chosen.
+    auto *time = child<QTimeEdit>(dialog, QStringLiteral("tmeHora"));
+    QCOMPARE(time->time(), QTime(8, 0));
+    child<QRadioButton>(dialog, QStringLiteral("optSalida"))->setChecked(true);
+    QCOMPARE(time->time(), QTime(16, 0));
+    time->setTime(QTime(15, 30));
+    child<QRadioButton>(dialog, QStringLiteral("optEntrada"))->setChecked(true);
+    QCOMPARE(time->time(), QTime(15, 30));
     QPointer<QDialog> open = dialog;
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdCancelar")), Qt::LeftButton);
     QTRY_VERIFY(!open);
