@@ -4,6 +4,7 @@
 #include "employees/ManualRegistration.h"
 #include "platform/Clock.h"
 #include "text/RegionalFormat.h"
+#include "ui/AccessibleNames.h"
 #include "ui/MessageBox.h"
 
 namespace {
@@ -23,6 +24,7 @@ frmRegistroManual::frmRegistroManual(Store *store, const QString &numCon, const 
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    AccessibleNames::fromBuddies(this);
     m_ui->lblEmpleadoValor->setText(name.isEmpty() ? numCon : numCon + QStringLiteral(" · ") + name);
     m_ui->lblDiaValor->setText(RegionalFormat::shortDate(day));
     (entryFirst ? m_ui->optEntrada : m_ui->optSalida)->setChecked(true);

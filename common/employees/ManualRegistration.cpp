@@ -102,8 +102,8 @@ QString ManualRegistration::Result::message(const QString &numCon) const
     case Outcome::EmptyReason:
         return QStringLiteral("Escriba el motivo del registro: es obligatorio. No se guardó nada.");
     case Outcome::InvalidTime:
-        return QStringLiteral("La hora no es válida para ese día. Escriba una hora como 08:30:00. "
-                              "No se guardó nada.");
+        return QStringLiteral("La fecha o la hora no es válida (una hora que el cambio de horario salta "
+                              "no existe ese día). No se guardó nada.");
     case Outcome::FutureMoment:
         return QStringLiteral("No se puede agregar un registro de un momento que todavía no llega: "
                               "el empleado lo hará en el reloj. No se guardó nada.");

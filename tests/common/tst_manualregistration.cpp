@@ -16,9 +16,12 @@
 #include "store/Store.h"
 #include "text/RegionalFormat.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <ctime>
 
 #include <memory>
 
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void refusalsWriteNothing();
     void aFailedWriteStoresNeither_data();
     void aFailedWriteStoresNeither();
+    void aTimeTheClocksSkipIsRefused();
 
 private:
     void clockRegistration(bool entry, const QString &numCon, const QDate &day, const QTime &time);
@@ -295,7 +299,7 @@ void TestManualRegistration::refusalsWriteNothing_data()
     QTest::newRow("blanks for a reason")
         << "A001" << monday << QTime(8, 0) << " \t " << Outcome::EmptyReason << "es obligatorio";
     QTest::newRow("no time") << "A001" << monday << QTime() << reason << Outcome::InvalidTime
-                             << "La hora no es válida";
+                             << "La fecha o la hora no es válida";
     QTest::newRow("no day") << "A001" << QDate() << QTime(8, 0) << reason << Outcome::InvalidTime
                             << "no es válida";
     QTest::newRow("later today") << "A001" << now.date() << QTime(12, 0, 1) << reason
@@ -369,6 +373,35 @@ void TestManualRegistration::aFailedWriteStoresNeither()
                                      QTime(16, 0), QStringLiteral("Olvidó"))
                  .outcome,
              Outcome::Stored);
+}
+
+void TestManualRegistration::aTimeTheClocksSkipIsRefused()
+{
+    // Where the clocks go forward at 02:00 on 29 March, 02:30 is no moment of that day;
+    // it is refused, never stored as the 03:30 Qt would make of it.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
+    const auto restore = qScopeGuard([&zone] {
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+    });
+    const QStringList before = records();
+    const QString reason = QStringLiteral("Olvidó marcar");
+    QCOMPARE(ManualRegistration::add(&m_db->store(), QStringLiteral("A001"), QDate(2026, 3, 29),
+                                     Kind::Entry, QTime(2, 30), reason)
+                 .outcome,
+             Outcome::InvalidTime);
+    QCOMPARE(records(), before);
+    // The hour after the change is stored with the day's new offset.
+    QCOMPARE(ManualRegistration::add(&m_db->store(), QStringLiteral("A001"), QDate(2026, 3, 29),
+                                     Kind::Entry, QTime(3, 30), reason)
+                 .outcome,
+             Outcome::Stored);
+    QCOMPARE(records().filter(QStringLiteral("Momento=2026-03-29T03:30:00+02:00")).size(), 1);
 }
 
 TIKORA_TEST_MAIN_GUILESS(TestManualRegistration)
