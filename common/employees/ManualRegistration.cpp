@@ -56,15 +56,13 @@ ManualRegistration::Result ManualRegistration::add(Store *store, const QString &
             if (result.dismissedOn.isValid() && day > result.dismissedOn)
                 return false;
             result.dismissedOn = QDate();
-            const QString stored = employee->values.value(numConField).toString();
+            const QString number = employee->values.value(numConField).toString();
             // Read under the writers' lock, so that the answer holds until the commit.
-            const auto existing = store->findFirstWith(table, numConField, stored, dayField, dayText, error);
-            if (!existing)
-                return false;
-            if (existing->isValid())
+            const auto existing = store->findFirstWith(table, numConField, number, dayField, dayText, error);
+            if (!existing || existing->isValid())
                 return false;
             return store->insert(table,
-                                 {{numConField, stored},
+                                 {{numConField, number},
                                   {QStringLiteral("Fecha"), RegionalFormat::shortDate(day)},
                                   {timeField, RegionalFormat::longTime(time)},
                                   {QStringLiteral("Momento"), momentText},
@@ -72,7 +70,7 @@ ManualRegistration::Result ManualRegistration::add(Store *store, const QString &
                                   {QStringLiteral("Manual"), 1.0},
                                   {QStringLiteral("Motivo"), motivo}},
                                  error)
-                && store->appendAudit({QStringLiteral("registro manual"), stored, timeField, QString(),
+                && store->appendAudit({QStringLiteral("registro manual"), number, timeField, QString(),
                                        QStringLiteral("%1; motivo: %2").arg(momentText, motivo)},
                                       error);
         },
