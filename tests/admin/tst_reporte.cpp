@@ -802,6 +802,12 @@ void tst_Reporte::addedRegistrationShowsInTheReport()
     QVERIFY(MessageBox::takeShown().isEmpty());
     const QString text = QString::fromUtf8(contentsOf(fileName));
     QCOMPARE(text.count(QStringLiteral("Registro manual")), 1);
+    // And so does the PDF.
+    const QString pdf = TestFolders::root() + QStringLiteral("/corregido.pdf");
+    SaveFileChoice::setNextAnswers({pdf});
+    QTest::mouseClick(child<QPushButton>(window, QStringLiteral("cmdExportarPdf")), Qt::LeftButton);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QVERIFY2(textOf(pdf).contains(QStringLiteral("Retardo, Registro manual")), qPrintable(textOf(pdf)));
 }
 
 TIKORA_TEST_MAIN(tst_Reporte)
