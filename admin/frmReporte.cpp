@@ -9,6 +9,8 @@
 #include "attendance/AttendancePdf.h"
 #include "attendance/AttendanceSettings.h"
 #include "attendance/AttendanceSource.h"
+#include "attendance/ScheduleTime.h"
+#include "frmRegistroManual.h"
 #include "platform/Clock.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -69,6 +71,13 @@ frmReporte::frmReporte(QWidget *parent)
     connect(m_ui->cmdExportarCsv, &QPushButton::clicked, this, &frmReporte::cmdExportarCsv_clicked);
     connect(m_ui->cmdExportarPdf, &QPushButton::clicked, this, &frmReporte::cmdExportarPdf_clicked);
     connect(m_ui->cmdImprimir, &QPushButton::clicked, this, &frmReporte::cmdImprimir_clicked);
+    connect(m_ui->cmdAgregar, &QPushButton::clicked, this, &frmReporte::cmdAgregar_clicked);
+    connect(m_ui->grdDias->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &frmReporte::updateAddEnabled);
+    connect(m_ui->grdDias->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &frmReporte::updateAddEnabled);
+    connect(m_days, &QAbstractItemModel::modelReset, this, &frmReporte::updateAddEnabled);
+    m_ui->cmdAgregar->setEnabled(false);
     connect(m_ui->cmdCerrar, &QPushButton::clicked, this, &QWidget::close);
     new DefaultKeys(this, m_ui->cmdGenerar, m_ui->cmdCerrar);
     // The days above, and below them the picture of the same days.
@@ -127,7 +136,11 @@ void frmReporte::cmdGenerar_clicked()
         m_ui->dtpDesde->setFocus();
         return;
     }
+    build(from, to, m_ui->cboEmpleado->currentData().toString());
+}
 
+bool frmReporte::build(const QDate &from, const QDate &to, const QString &employee)
+{
     AttendanceRequest request;
     request.from = from;
     request.to = to;
@@ -135,7 +148,6 @@ void frmReporte::cmdGenerar_clicked()
     request.toleranceMinutes = AttendanceSettings::tolerance();
     request.timeZone = QTimeZone::systemTimeZone();
     request.locale = QLocale();
-    const QString employee = m_ui->cboEmpleado->currentData().toString();
 
     // Events come in while the progress shows; the window stays as it was until
     // the whole report is there.
@@ -160,16 +172,18 @@ void frmReporte::cmdGenerar_clicked()
                          QStringLiteral("No se pudo hacer el reporte de asistencia con los datos de la base "
                                         "de datos.\n\nDetalle: %1")
                              .arg(problem));
-        return;
+        return false;
     }
     if (!report)
-        return;
+        return false;
+    m_employee = employee;
     showReport(*report, request);
     if (report->rows.isEmpty())
         MessageBox::show(this, MessageBox::Icon::Information, title,
                          QStringLiteral("El periodo del %1 al %2 no tiene registros ni faltas: no hay nada "
                                         "que mostrar.")
                              .arg(shownDate(from), shownDate(to)));
+    return true;
 }
 
 bool frmReporte::progressed(qint64 done, qint64 total, const QString &step)
@@ -295,6 +309,62 @@ void frmReporte::cmdExportarPdf_clicked()
         return;
     }
     m_ui->lblResumen->setText(QStringLiteral("Reporte guardado en %1").arg(QDir::toNativeSeparators(file)));
+}
+
+int frmReporte::selectedEmployeeDay() const
+{
+    const QModelIndexList selected = m_ui->grdDias->selectionModel()->selectedRows();
+    if (selected.size() != 1)
+        return -1;
+    const int row = selected.first().row();
+    if (row < 0 || row >= m_days->rows().size())
+        return -1;
+    const AttendanceRow &day = m_days->rows().at(row);
+    // A number that is no employee's, or a date that cannot be read, has no day to add to.
+    return day.employeeDay && day.date.isValid() ? row : -1;
+}
+
+void frmReporte::updateAddEnabled()
+{
+    m_ui->cmdAgregar->setEnabled(m_store && selectedEmployeeDay() >= 0);
+}
+
+void frmReporte::cmdAgregar_clicked()
+{
+    const int at = selectedEmployeeDay();
+    if (at < 0 || m_generating)
+        return;
+    const AttendanceRow day = m_days->rows().at(at);
+    QTime scheduledEntry;
+    QTime scheduledExit;
+    for (const AttendanceEmployee &employee : std::as_const(m_request.employees)) {
+        if (employee.controlNumber == day.controlNumber) {
+            scheduledEntry = ScheduleTime::read(employee.startTime, m_request.locale).value_or(QTime());
+            scheduledExit = ScheduleTime::read(employee.endTime, m_request.locale).value_or(QTime());
+            break;
+        }
+    }
+    auto *dialog = new frmRegistroManual(m_store.get(), day.controlNumber, day.name, day.date,
+                                         !day.entry.isValid(), scheduledEntry, scheduledExit, this);
+    connect(dialog, &QDialog::accepted, this,
+            [this, number = day.controlNumber, date = day.date] { showAdded(number, date); });
+    dialog->show();
+}
+
+void frmReporte::showAdded(const QString &controlNumber, const QDate &date)
+{
+    // The report of the same period and employee again, with the day added to in sight.
+    if (!build(m_request.from, m_request.to, m_employee))
+        return;
+    const QList<AttendanceRow> &rows = m_days->rows();
+    for (int row = 0; row < rows.size(); ++row) {
+        const AttendanceRow &day = rows.at(row);
+        if (day.employeeDay && day.date == date && day.controlNumber == controlNumber) {
+            m_ui->grdDias->selectRow(row);
+            m_ui->grdDias->scrollTo(m_days->index(row, 0));
+            return;
+        }
+    }
 }
 
 void frmReporte::cmdImprimir_clicked()

@@ -43,9 +43,16 @@ private Q_SLOTS:
     void cmdExportarCsv_clicked();
     void cmdExportarPdf_clicked();
     void cmdImprimir_clicked();
+    void cmdAgregar_clicked();
 
 private:
     void fillEmployees();
+    // Reads and computes the report, and shows it; false when there is none to show.
+    bool build(const QDate &from, const QDate &to, const QString &employee);
+    // The row a registration may be added to: a day of an employee; -1 when none is selected.
+    int selectedEmployeeDay() const;
+    void updateAddEnabled();
+    void showAdded(const QString &controlNumber, const QDate &date);
     // Shows the progress once the work has lasted, and lets events in while it
     // shows. False once the user cancelled.
     bool progressed(qint64 done, qint64 total, const QString &step);
@@ -63,6 +70,7 @@ private:
     // The report on show and what it was made of, which the exports write.
     AttendanceReport m_report;
     AttendanceRequest m_request;
+    QString m_employee; // whose report is on show, empty for everyone
     QPointer<QProgressDialog> m_progress;
     qint64 m_startedMs = 0; // by the steady clock
     bool m_generating = false;

@@ -22,6 +22,7 @@ const QString dayOffRemark = QStringLiteral("Día no laborable");
 const QString badScheduleRemark = QStringLiteral("Horario no válido");
 const QString unknownRemark = QStringLiteral("Número de control no existente");
 const QString unreadableRemark = QStringLiteral("Fecha ilegible");
+const QString manualRemark = QStringLiteral("Registro manual");
 
 struct Schedule
 {
@@ -95,6 +96,8 @@ struct Day
 {
     std::optional<QDateTime> entry; // the first of the day
     std::optional<QDateTime> exit;  // the last of the day
+    bool entryManual = false;       // of the entry kept
+    bool exitManual = false;
 };
 
 struct Registrations
@@ -114,10 +117,13 @@ struct NoCaseLess
 void keep(Day &day, const AttendanceRegistration &registration, const QDateTime &moment)
 {
     if (registration.kind == AttendanceRegistration::Kind::Entry) {
-        if (!day.entry || moment < *day.entry)
+        if (!day.entry || moment < *day.entry) {
             day.entry = moment;
+            day.entryManual = registration.manual;
+        }
     } else if (!day.exit || moment > *day.exit) {
         day.exit = moment;
+        day.exitManual = registration.manual;
     }
 }
 
@@ -129,6 +135,8 @@ AttendanceRow unreadableRow(const AttendanceRegistration &registration)
     (registration.kind == AttendanceRegistration::Kind::Entry ? row.rawEntry : row.rawExit) =
         registration.shownTime;
     row.remarks << unreadableRemark;
+    if (registration.manual)
+        row.remarks << manualRemark;
     return row;
 }
 
@@ -164,6 +172,7 @@ AttendanceRow dayRow(const AttendanceEmployee &employee, const Schedule &schedul
     row.controlNumber = employee.controlNumber;
     row.name = employee.name;
     row.date = date;
+    row.employeeDay = true;
 
     const bool overnight = schedule.overnight();
     const QDate exitDate = overnight ? date.addDays(1) : date;
@@ -214,6 +223,8 @@ AttendanceRow dayRow(const AttendanceEmployee &employee, const Schedule &schedul
         row.remarks << dayOffRemark;
     if (!schedule.valid())
         row.remarks << badScheduleRemark;
+    if ((entry && today->entryManual) || (exit && exitDay->exitManual))
+        row.remarks << manualRemark;
 
     if (entry || exit)
         ++totals.daysWorked;
@@ -329,6 +340,8 @@ std::optional<AttendanceReport> AttendanceEngine::compute(const AttendanceReques
             row = unreadableRow(*stray.registration);
         }
         row.remarks.prepend(unknownRemark);
+        if (stray.registration->manual)
+            row.remarks << manualRemark;
         report.rows.append(row);
     }
     if (progress && !progress(totalDays, totalDays))

@@ -14,4 +14,5 @@ struct AttendanceRegistration
     QDateTime moment; // with its offset or time zone; invalid when not stored
     QString shownDate;
     QString shownTime;
+    bool manual = false; // entered by hand, with a reason, rather than at the clock
 };

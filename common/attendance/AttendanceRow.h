@@ -25,4 +25,6 @@ struct AttendanceRow
     qint64 earlyMinutes = 0;
     qint64 extraMinutes = 0;
     QStringList remarks;
+    // A day of one of the report's employees, to which a forgotten registration may be added.
+    bool employeeDay = false;
 };

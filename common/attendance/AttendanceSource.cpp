@@ -77,6 +77,7 @@ bool readRegistrations(Store &store, const QString &table, const QString &timeFi
     const QString numCon = QStringLiteral("NumCon");
     const QString momento = QStringLiteral("Momento");
     const QString fecha = QStringLiteral("Fecha");
+    const QString manual = QStringLiteral("Manual");
     return store.forEachRecordBetween(table, QStringLiteral("Día"), low, high,
                                       [&](const StoredRecord &record) {
                                           if (!progress.step())
@@ -92,10 +93,13 @@ bool readRegistrations(Store &store, const QString &table, const QString &timeFi
                                               registration.moment = momentFrom(moment->toString());
                                           registration.shownDate = text(record, fecha);
                                           registration.shownTime = text(record, timeField);
+                                          const auto mark = record.values.constFind(manual);
+                                          registration.manual = mark != record.values.cend()
+                                              && !mark->isNull() && mark->toDouble() != 0;
                                           request->registrations.append(std::move(registration));
                                           return true;
                                       },
-                                      error, {numCon, fecha, timeField, momento});
+                                      error, {numCon, fecha, timeField, momento, manual});
 }
 
 } // namespace

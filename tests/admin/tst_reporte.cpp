@@ -30,11 +30,13 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include "AttendanceChartsView.h"
@@ -65,12 +67,17 @@ private Q_SLOTS:
     void largePeriodShowsProgress();
     void onlyBehindThePassword();
     void missingDatabaseKeepsTheLookupWindow();
+    void addingIsForAnEmployeesDay_data();
+    void addingIsForAnEmployeesDay();
+    void addedRegistrationShowsInTheReport();
 
 private:
     frmReporte *openWindow();
     void generate(frmReporte *window);
     static QStringList tableRow(QAbstractItemModel *model, int row);
     static QStringList column(QAbstractItemModel *model, int column);
+    // Selects the row, presses "Agregar registro..." and returns the dialog it opened.
+    static QDialog *openAddDialog(frmReporte *window, int row);
 
     std::unique_ptr<DatabaseFixture> m_db;
 };
@@ -640,6 +647,167 @@ void tst_Reporte::missingDatabaseKeepsTheLookupWindow()
     QVERIFY2(shown.first().text.contains(QStringLiteral("tikora-db init")), qPrintable(shown.first().text));
     QVERIFY(!AdminWindows::reporte());
     QVERIFY(lookup->isVisible());
+}
+
+QDialog *tst_Reporte::openAddDialog(frmReporte *window, int row)
+{
+    child<QTableView>(window, QStringLiteral("grdDias"))->selectRow(row);
+    auto *add = child<QPushButton>(window, QStringLiteral("cmdAgregar"));
+    if (!add->isEnabled())
+        return nullptr;
+    QTest::mouseClick(add, Qt::LeftButton);
+    auto *dialog = window->findChild<QDialog *>(QStringLiteral("frmRegistroManual"));
+    if (dialog && !QTest::qWaitForWindowExposed(dialog))
+        return nullptr;
+    return dialog;
+}
+
+void tst_Reporte::addingIsForAnEmployeesDay_data()
+{
+    QTest::addColumn<QString>("row"); // what the selected row holds, or "" for no selection
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("nothing selected") << "" << false;
+    QTest::newRow("an employee's absence") << "A001 2026-12-23" << true;
+    QTest::newRow("an employee's worked day") << "B002 2026-12-21" << true;
+    QTest::newRow("a number that is no employee's") << "Z999" << false;
+    QTest::newRow("a date that cannot be read") << "Fecha ilegible" << false;
+}
+
+void tst_Reporte::addingIsForAnEmployeesDay()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, enabled);
+    // A row from before the moment was stored, whose date this machine cannot read.
+    m_db->addRecord(Schema::registroEntradas(),
+                    {{QStringLiteral("NumCon"), QStringLiteral("B002")},
+                     {QStringLiteral("Fecha"), QStringLiteral("ayer")},
+                     {QStringLiteral("HoraEntrada"), QStringLiteral("8")}});
+    frmReporte *window = openWindow();
+    QVERIFY(window);
+    auto *add = child<QPushButton>(window, QStringLiteral("cmdAgregar"));
+    QCOMPARE(add->text(), QStringLiteral("Agregar registro..."));
+    QVERIFY(!add->isEnabled());
+    generate(window);
+    QAbstractItemModel *model = days(window);
+    int at = -1;
+    for (int r = 0; r < model->rowCount() && !row.isEmpty(); ++r) {
+        const QStringList cells = tableRow(model, r);
+        if ((cells.value(0) + QLatin1Char(' ') + cells.value(2)).startsWith(row)
+            || cells.value(10).contains(row)) {
+            at = r;
+            break;
+        }
+    }
+    QVERIFY(row.isEmpty() || at >= 0);
+    if (at >= 0)
+        child<QTableView>(window, QStringLiteral("grdDias"))->selectRow(at);
+    QCOMPARE(add->isEnabled(), enabled);
+    if (!enabled) {
+        // Pressed anyway, as a shortcut would: nothing opens.
+        QMetaObject::invokeMethod(add, &QPushButton::click);
+        QVERIFY(!window->findChild<QDialog *>(QStringLiteral("frmRegistroManual")));
+    }
+    // A new report has no selection, and so nothing to add to.
+    generate(window);
+    QVERIFY(!add->isEnabled());
+}
+
+void tst_Reporte::addedRegistrationShowsInTheReport()
+{
+    frmReporte *window = openWindow();
+    QVERIFY(window);
+    generate(window);
+    QAbstractItemModel *model = days(window);
+    QCOMPARE(tableRow(model, 2).value(2), QStringLiteral("2026-12-23"));
+    QCOMPARE(tableRow(model, 2).value(10), QStringLiteral("Falta"));
+    // Another period chosen meanwhile, not yet generated: the report on show is the one added to.
+    child<QDateEdit>(window, QStringLiteral("dtpDesde"))->setDate(QDate(2026, 12, 24));
+    const qint64 entries = m_db->count(Schema::registroEntradas());
+
+    // Cancelled: nothing is stored.
+    QDialog *dialog = openAddDialog(window, 2);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Agregar registro"));
+    QVERIFY(dialog->isModal());
+    // The day has no entry, so that is what is offered.
+    QVERIFY(child<QRadioButton>(dialog, QStringLiteral("optEntrada"))->isChecked());
+    // At the time of the employee's schedule, which follows the kind until a time is chosen.
+    auto *time = child<QTimeEdit>(dialog, QStringLiteral("tmeHora"));
+    QCOMPARE(time->time(), QTime(8, 0));
+    child<QRadioButton>(dialog, QStringLiteral("optSalida"))->setChecked(true);
+    QCOMPARE(time->time(), QTime(16, 0));
+    time->setTime(QTime(15, 30));
+    child<QRadioButton>(dialog, QStringLiteral("optEntrada"))->setChecked(true);
+    QCOMPARE(time->time(), QTime(15, 30));
+    QPointer<QDialog> open = dialog;
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdCancelar")), Qt::LeftButton);
+    QTRY_VERIFY(!open);
+    QCOMPARE(m_db->count(Schema::registroEntradas()), entries);
+
+    // No reason: said, and the dialog stays with what was chosen.
+    dialog = openAddDialog(window, 2);
+    QVERIFY(dialog);
+    open = dialog;
+    child<QTimeEdit>(dialog, QStringLiteral("tmeHora"))->setTime(QTime(8, 20));
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(QStringLiteral("motivo")), qPrintable(shown.first().text));
+    QVERIFY(open && open->isVisible());
+    QCOMPARE(m_db->count(Schema::registroEntradas()), entries);
+
+    child<QLineEdit>(dialog, QStringLiteral("txtMotivo"))->setText(QStringLiteral("Olvidó marcar"));
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QVERIFY2(MessageBox::takeShown().isEmpty(), "stored without a word");
+    QTRY_VERIFY(!open);
+    QCOMPARE(m_db->count(Schema::registroEntradas()), entries + 1);
+    // Built again, the same period, the day selected.
+    QCOMPARE(model->rowCount(), 9);
+    QCOMPARE(tableRow(model, 2),
+             QStringList({"A001", "Ana Peña", "2026-12-23", "Miércoles", "08:20", "", "", "20", "0",
+                          "0", "Retardo, Sin salida, Registro manual"}));
+    QCOMPARE(child<QTableView>(window, QStringLiteral("grdDias"))
+                 ->selectionModel()
+                 ->selectedRows()
+                 .value(0)
+                 .row(),
+             2);
+
+    // A second entry of that day is refused, and nothing is stored; the exit is not.
+    dialog = openAddDialog(window, 2);
+    QVERIFY(dialog);
+    open = dialog;
+    // The day has its entry now, so its exit is what is offered.
+    QVERIFY(child<QRadioButton>(dialog, QStringLiteral("optSalida"))->isChecked());
+    child<QRadioButton>(dialog, QStringLiteral("optEntrada"))->setChecked(true);
+    QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("txtMotivo")), QStringLiteral("Otra vez"));
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Ya existe un registro de ese tipo para ese día"));
+    QVERIFY(open && open->isVisible());
+    QCOMPARE(m_db->count(Schema::registroEntradas()), entries + 1);
+    child<QRadioButton>(dialog, QStringLiteral("optSalida"))->setChecked(true);
+    child<QTimeEdit>(dialog, QStringLiteral("tmeHora"))->setTime(QTime(16, 0));
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("cmdAceptar")), Qt::LeftButton);
+    QTRY_VERIFY(!open);
+    QCOMPARE(tableRow(model, 2),
+             QStringList({"A001", "Ana Peña", "2026-12-23", "Miércoles", "08:20", "16:00", "7:40",
+                          "20", "0", "0", "Retardo, Registro manual"}));
+
+    // The CSV carries the mark.
+    const QString fileName = TestFolders::root() + QStringLiteral("/corregido.csv");
+    SaveFileChoice::setNextAnswers({fileName});
+    QTest::mouseClick(child<QPushButton>(window, QStringLiteral("cmdExportarCsv")), Qt::LeftButton);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    const QString text = QString::fromUtf8(contentsOf(fileName));
+    QCOMPARE(text.count(QStringLiteral("Registro manual")), 1);
+    // And so does the PDF.
+    const QString pdf = TestFolders::root() + QStringLiteral("/corregido.pdf");
+    SaveFileChoice::setNextAnswers({pdf});
+    QTest::mouseClick(child<QPushButton>(window, QStringLiteral("cmdExportarPdf")), Qt::LeftButton);
+    QVERIFY(MessageBox::takeShown().isEmpty());
+    QVERIFY2(textOf(pdf).contains(QStringLiteral("Retardo, Registro manual")), qPrintable(textOf(pdf)));
 }
 
 TIKORA_TEST_MAIN(tst_Reporte)

@@ -51,6 +51,13 @@ AttendanceRegistration out(const QString &localMoment)
     return at(QStringLiteral("AB1"), Kind::Exit, localMoment);
 }
 
+// The same, entered by hand with a reason.
+AttendanceRegistration byHand(AttendanceRegistration registration)
+{
+    registration.manual = true;
+    return registration;
+}
+
 // A row stored with the texts the window showed, and no moment.
 AttendanceRegistration shown(Kind kind, const QString &date, const QString &time)
 {
@@ -227,6 +234,28 @@ void TestAttendanceEngine::days_data()
         << thursday << c
         << QStringList{"AB1|Ana|2026-12-21|||-|0|0|0|Falta",
                        "ZZ9||2026-12-21|08:00||-|0|0|0|Número de control no existente"};
+    QTest::newRow("an exit entered by hand")
+        << dayShift << Registrations{in("2026-12-21T08:00"), byHand(out("2026-12-21T16:00"))}
+        << monday << monday << thursday << c
+        << QStringList{"AB1|Ana|2026-12-21|08:00|16:00|480|0|0|0|Registro manual"};
+    QTest::newRow("a late entry entered by hand")
+        << dayShift << Registrations{byHand(in("2026-12-21T08:30"))} << monday << monday << thursday
+        << c << QStringList{"AB1|Ana|2026-12-21|08:30||-|30|0|0|Retardo, Sin salida, Registro manual"};
+    // The night's exit belongs to the day the shift began.
+    QTest::newRow("a night's exit entered by hand")
+        << nightShift << Registrations{in("2026-12-21T22:00"), byHand(out("2026-12-22T06:00"))}
+        << monday << QDate(2026, 12, 22) << thursday << c
+        << QStringList{"AB1|Ana|2026-12-21|22:00|06:00|480|0|0|0|Registro manual",
+                       "AB1|Ana|2026-12-22|||-|0|0|0|Falta"};
+    // A row without a day beside one entered by hand: the report shows the clock's.
+    QTest::newRow("a hand's entry the day does not show")
+        << dayShift << Registrations{byHand(in("2026-12-21T08:30")), in("2026-12-21T08:05")} << monday
+        << monday << thursday << c << QStringList{"AB1|Ana|2026-12-21|08:05||-|0|0|0|Sin salida"};
+    QTest::newRow("an unknown number entered by hand")
+        << dayShift << Registrations{byHand(at("ZZ9", Kind::Entry, "2026-12-21T08:00"))} << monday
+        << monday << thursday << c
+        << QStringList{"AB1|Ana|2026-12-21|||-|0|0|0|Falta",
+                       "ZZ9||2026-12-21|08:00||-|0|0|0|Número de control no existente, Registro manual"};
     // As the window showed them under es_MX: a two-digit year, and the locale's long time.
     const QLocale mexico(QStringLiteral("es_MX"));
     QTest::newRow("old rows readable with the current formats")

@@ -7,10 +7,12 @@
 
 #include "employees/EmployeeDismissal.h"
 #include "employees/EmployeePassword.h"
+#include "employees/ManualRegistration.h"
 #include "employees/NewEmployee.h"
 #include "platform/Clock.h"
 #include "platform/SystemIdentity.h"
 #include "store/AuditScope.h"
+#include "store/FieldConversion.h"
 #include "store/PendingEdits.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
@@ -213,6 +215,12 @@ bool TestAuditLog::perform(const QString &kind)
     if (kind == QLatin1String("reactivation"))
         return EmployeeDismissal::reinstate(&store, QStringLiteral("A001")).outcome
             == EmployeeDismissal::Outcome::Changed;
+    if (kind == QLatin1String("manual registration"))
+        return ManualRegistration::add(&store, QStringLiteral("a001"), QDate(2026, 12, 23),
+                                       ManualRegistration::Kind::Exit, QTime(16, 0),
+                                       QStringLiteral("Olvidó marcar"))
+                   .outcome
+            == ManualRegistration::Outcome::Stored;
     if (kind == QLatin1String("overtime import") || kind == QLatin1String("copy")) {
         std::unique_ptr<AuditScope> scope;
         if (kind == QLatin1String("copy"))
@@ -254,6 +262,10 @@ void TestAuditLog::eachWriteAndItsRowsStandOrFallTogether_data()
                               << QStringList{"cambio de contraseña|A001|ConreseñaEntrada||"};
     QTest::newRow("dismissal") << "dismissal" << datos << "UPDATE"
                                << QStringList{"baja|A001|Baja||2026-12-24"};
+    QTest::newRow("manual registration")
+        << "manual registration" << Schema::registroSalidas() << "INSERT"
+        << QStringList{QStringLiteral("registro manual|A001|HoraSalida||%1; motivo: Olvidó marcar")
+                           .arg(FieldConversion::momentText(QDateTime(QDate(2026, 12, 23), QTime(16, 0))))};
     QTest::newRow("overtime import")
         << "overtime import" << Schema::horasExtras() << "INSERT"
         << QStringList{"importación de horas extras||tbHorasExtras/Sanciones||3"};
