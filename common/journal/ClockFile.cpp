@@ -46,15 +46,16 @@ bool ownerOnly(const QString &path, QString *reason)
 // the journal keeps a registration until the server has it, or for good when
 // the server refused it. NumCon is looked for as the finds compare it: the
 // folded text is kept beside it.
+// Each statement in parentheses: its text is split over lines, not a list.
 const char *const schemaStatements[] = {
-    "CREATE TABLE IF NOT EXISTS empleados (servidor TEXT NOT NULL, clave TEXT NOT NULL, NumCon TEXT, "
-    "Nombre TEXT, Puesto TEXT, HoraEntrada TEXT, HoraSalida TEXT, DeDia TEXT, ADia TEXT, Foto TEXT, "
-    "Contrasena TEXT, PRIMARY KEY (servidor, clave))",
-    "CREATE TABLE IF NOT EXISTS diario (orden INTEGER PRIMARY KEY AUTOINCREMENT, identificador TEXT NOT NULL "
-    "UNIQUE, servidor TEXT NOT NULL, entrada INTEGER NOT NULL, clave TEXT NOT NULL, NumCon TEXT NOT NULL, "
-    "Fecha TEXT, Hora TEXT, Momento TEXT NOT NULL, Dia TEXT NOT NULL, rechazo TEXT)",
-    "CREATE TABLE IF NOT EXISTS registrados (servidor TEXT NOT NULL, entrada INTEGER NOT NULL, clave TEXT NOT "
-    "NULL, Dia TEXT NOT NULL, PRIMARY KEY (servidor, entrada, clave, Dia))",
+    ("CREATE TABLE IF NOT EXISTS empleados (servidor TEXT NOT NULL, clave TEXT NOT NULL, NumCon TEXT, "
+     "Nombre TEXT, Puesto TEXT, HoraEntrada TEXT, HoraSalida TEXT, DeDia TEXT, ADia TEXT, Foto TEXT, "
+     "Contrasena TEXT, PRIMARY KEY (servidor, clave))"),
+    ("CREATE TABLE IF NOT EXISTS diario (orden INTEGER PRIMARY KEY AUTOINCREMENT, identificador TEXT NOT NULL "
+     "UNIQUE, servidor TEXT NOT NULL, entrada INTEGER NOT NULL, clave TEXT NOT NULL, NumCon TEXT NOT NULL, "
+     "Fecha TEXT, Hora TEXT, Momento TEXT NOT NULL, Dia TEXT NOT NULL, rechazo TEXT)"),
+    ("CREATE TABLE IF NOT EXISTS registrados (servidor TEXT NOT NULL, entrada INTEGER NOT NULL, clave TEXT NOT "
+     "NULL, Dia TEXT NOT NULL, PRIMARY KEY (servidor, entrada, clave, Dia))"),
     "PRAGMA user_version = 1",
 };
 
