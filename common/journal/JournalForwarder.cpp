@@ -2,14 +2,17 @@
 
 #include "LocalCopy.h"
 #include "RegistrationJournal.h"
+#include "ServerProbe.h"
 
 #include "platform/Clock.h"
+#include "store/DatabaseUrl.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // A batch at a time, so that a long outage's journal never sits in memory whole.
@@ -25,7 +28,10 @@ JournalForwarder::JournalForwarder(RegistrationJournal *journal, LocalCopy *copy
     , m_server(server)
     , m_opener(std::move(opener))
     , m_timer(new QTimer(this))
+    , m_probe(new ServerProbe(this))
+    , m_probeTimeoutMs(ServerProbe::defaultTimeoutMs)
 {
+    connect(m_probe, &ServerProbe::finished, this, &JournalForwarder::probeFinished);
     m_timer->setInterval(retrySeconds * 1000);
     connect(m_timer, &QTimer::timeout, this, &JournalForwarder::tick);
     // A test that moves the clock past a span need not wait for the timer.
@@ -36,13 +42,45 @@ JournalForwarder::~JournalForwarder() = default;
 
 void JournalForwarder::start()
 {
+    m_timer->start();
+    whenReachable(&JournalForwarder::startReached);
+}
+
+void JournalForwarder::whenReachable(void (JournalForwarder::*step)())
+{
+    if (!DatabaseUrl::isServerUrl(m_server)) {
+        (this->*step)();
+        return;
+    }
+    // One try at a time: a tick while the probe runs is part of the same try.
+    if (m_probe->isRunning())
+        return;
+    m_afterProbe = step;
+    m_probe->start(m_server, m_probeTimeoutMs);
+}
+
+void JournalForwarder::probeFinished(bool reachable)
+{
+    const auto step = std::exchange(m_afterProbe, nullptr);
+    if (!reachable) {
+        m_probeAway = true;
+        contactFailed();
+        m_lastTry = Clock::steadyMs();
+        return;
+    }
+    m_probeAway = false;
+    if (step)
+        (this->*step)();
+}
+
+void JournalForwarder::startReached()
+{
     StoreError error;
     // A server out of reach is not tried a second time for the journal.
     if (refreshCopy(&error) || !error.unavailable)
         forwardInSteps();
     else
         m_lastTry = Clock::steadyMs();
-    m_timer->start();
 }
 
 Store *JournalForwarder::serverStore(StoreError *error)
@@ -66,9 +104,10 @@ bool JournalForwarder::refreshCopy(StoreError *error)
 
 void JournalForwarder::noteContact(bool reached, const StoreError &error)
 {
-    if (reached)
+    if (reached) {
         m_lastFailure = -1;
-    else if (error.unavailable)
+        m_probeAway = false;
+    } else if (error.unavailable)
         m_lastFailure = Clock::steadyMs();
 }
 
@@ -79,10 +118,22 @@ void JournalForwarder::contactFailed()
 
 bool JournalForwarder::recentlyAway() const
 {
-    return m_lastFailure >= 0 && Clock::steadyMs() - m_lastFailure < retrySeconds * 1000;
+    return m_probeAway || (m_lastFailure >= 0 && Clock::steadyMs() - m_lastFailure < retrySeconds * 1000);
+}
+
+bool JournalForwarder::isTrying() const
+{
+    return m_probe->isRunning();
 }
 
 void JournalForwarder::tick()
+{
+    // Every tick, even with nothing to send: a window that opens meanwhile goes
+    // by what the last try found.
+    whenReachable(&JournalForwarder::tickReached);
+}
+
+void JournalForwarder::tickReached()
 {
     const qint64 now = Clock::steadyMs();
     if (!m_refreshed || now - m_lastRefresh >= refreshSeconds * 1000) {
@@ -106,6 +157,7 @@ void JournalForwarder::tick()
 void JournalForwarder::contactSucceeded()
 {
     m_lastFailure = -1;
+    m_probeAway = false;
     // Not inside the caller's work: a window's registration is answered first.
     if (waiting() > 0)
         QTimer::singleShot(0, this, &JournalForwarder::forwardInSteps);
@@ -203,9 +255,10 @@ JournalForwarder::Outcome JournalForwarder::forward(int atMost)
             left = std::max(0, left - int(entries->size()));
     }
     m_forwarding = false;
-    if (outcome.reached)
+    if (outcome.reached) {
         m_lastFailure = -1;
-    else if (!outcome.failure.isEmpty())
+        m_probeAway = false;
+    } else if (!outcome.failure.isEmpty())
         noteContact(false, error);
     announce();
     return outcome;

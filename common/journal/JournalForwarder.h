@@ -11,6 +11,7 @@
 class LocalCopy;
 class QTimer;
 class RegistrationJournal;
+class ServerProbe;
 class Store;
 
 // Sends the journal's registrations to the server they were made for, and keeps
@@ -19,7 +20,10 @@ class Store;
 // each in its own transaction carrying its identifier, so that one the server
 // already stored (its answer lost) is counted once. A registration refused by
 // the one-a-day rule stays in the journal, marked. The server comes from the
-// opener it is given, and time from Clock, so that tests drive both.
+// opener it is given, and time from Clock, so that tests drive both. Every try
+// at a server address first asks ServerProbe, on the event loop, whether the
+// server takes a connection at all: only then is it opened, since the open
+// waits on the one thread until it connects or fails.
 class JournalForwarder : public QObject
 {
     Q_OBJECT
@@ -43,8 +47,11 @@ public:
                      ServerOpener opener, QObject *parent = nullptr);
     ~JournalForwarder() override;
 
-    // Refreshes the copy and forwards at once, then keeps at it on the timer.
+    // Refreshes the copy and forwards as soon as the server is found reachable,
+    // then keeps at it on the timer.
     void start();
+    // How long a try waits for the server's address to take a connection.
+    void setProbeTimeout(int milliseconds) { m_probeTimeoutMs = milliseconds; }
     // Sends every waiting registration now, before it returns.
     Outcome forwardNow();
     // Reads the employees and today's registrations from the server into the copy.
@@ -55,8 +62,12 @@ public:
     // Someone else found the server out of reach.
     void contactFailed();
     // The last contact, within the span between two tries, found the server out
-    // of reach: a window need not wait for the connection to fail again.
+    // of reach, or the last try found its address taking no connection and
+    // nothing has reached it since: a window need not wait for the connection
+    // to fail again.
     bool recentlyAway() const;
+    // A try waits for the probe's answer: the server is not opened before.
+    bool isTrying() const;
     // The journal took a registration: says how many wait now.
     void recount() { announce(); }
 
@@ -73,6 +84,14 @@ Q_SIGNALS:
 
 private:
     void tick();
+    // What a try does once the server is known to take a connection.
+    void tickReached();
+    void startReached();
+    // Runs the step at once for an address with nothing to try (a file), else
+    // once the probe found the server reachable; a probe that fails is a
+    // contact that failed.
+    void whenReachable(void (JournalForwarder::*step)());
+    void probeFinished(bool reachable);
     // A batch now, and the next ones from the event loop while the server takes them.
     void forwardInSteps();
     // At most that many, or all with a negative number.
@@ -87,6 +106,10 @@ private:
     ServerOpener m_opener;
     std::unique_ptr<Store> m_store;
     QTimer *m_timer;
+    ServerProbe *m_probe;
+    int m_probeTimeoutMs;
+    void (JournalForwarder::*m_afterProbe)() = nullptr;
+    bool m_probeAway = false;  // the last probe failed, and nothing reached the server since
     qint64 m_lastTry = 0;      // steady ms
     qint64 m_lastRefresh = 0;  // steady ms of the last refresh that worked
     qint64 m_lastFailure = -1; // steady ms of the last contact that failed, -1 since one worked

@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 #include "FileMode.h"
+#include "StalledListener.h"
 #include "TestFolders.h"
 #include "employees/EmployeeDismissal.h"
 #include "journal/ClockFile.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void successfulContactSendsWhatWaitsAtOnce();
     void longJournalGoesInStepsOnTheTimer();
     void serverOutOfReachIsTriedOncePerTry();
+    void unreachableAddressKeepsTheEventLoopTurning();
     void lostAcknowledgementIsCountedOnce();
 
 private:
@@ -394,6 +397,7 @@ void TestClockJournal::outageJournalsAndTheReturnForwards()
     StoreError error;
     auto journal = openJournal(&error);
     journal->forwarder().start();
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     serverAway(true);
 
     StoreError serverError;
@@ -410,10 +414,12 @@ void TestClockJournal::outageJournalsAndTheReturnForwards()
 
     // Tries on the timer while the server is away change nothing.
     Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QCOMPARE(journal->forwarder().waiting(), qint64(1));
 
     serverAway(false);
     Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QCOMPARE(journal->forwarder().waiting(), qint64(0));
     QCOMPARE(serverRows(Schema::registroEntradas()),
              QStringList{QStringLiteral("E001 %1 %2").arg(entry.momento, entry.identifier)});
@@ -428,11 +434,14 @@ void TestClockJournal::timerRefreshesTheCopyAndRetries()
     StoreError error;
     auto journal = openJournal(&error);
     journal->forwarder().start();
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QVERIFY(journal->copy().find(journal->server(), QStringLiteral("E001"), &error));
     m_db->addEmployee(QStringLiteral("E009"), QStringLiteral("Nueva Persona"), QStringLiteral("nueve"));
     Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QVERIFY(!journal->copy().find(journal->server(), QStringLiteral("E009"), &error));
     Clock::advance(std::chrono::seconds(JournalForwarder::refreshSeconds));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QVERIFY(journal->copy().find(journal->server(), QStringLiteral("E009"), &error));
 
     // Put in the journal behind the forwarder's back, as a registration of a
@@ -441,8 +450,10 @@ void TestClockJournal::timerRefreshesTheCopyAndRetries()
                                     registration(false, QStringLiteral("E001"), morning), &error),
              RegistrationJournal::Added::Stored);
     Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds - 1));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QCOMPARE(m_db->count(Schema::registroSalidas()), qint64(0));
     Clock::advance(std::chrono::seconds(1));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QCOMPARE(m_db->count(Schema::registroSalidas()), qint64(1));
 }
 
@@ -481,6 +492,7 @@ void TestClockJournal::longJournalGoesInStepsOnTheTimer()
     StoreError error;
     auto journal = openJournal(&error);
     journal->forwarder().start();
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     constexpr int count = 450;
     for (int i = 0; i < count; ++i)
         QCOMPARE(journal->journal().add(
@@ -489,8 +501,11 @@ void TestClockJournal::longJournalGoesInStepsOnTheTimer()
                                   morning.addSecs(i)),
                      &error),
                  RegistrationJournal::Added::Stored);
+    QSignalSpy counted(&journal->forwarder(), &JournalForwarder::waitingChanged);
     Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
-    const qint64 afterOneStep = journal->forwarder().waiting();
+    QTRY_VERIFY(!journal->forwarder().isTrying());
+    QTRY_VERIFY(!counted.isEmpty());
+    const qint64 afterOneStep = counted.first().first().toLongLong();
     QVERIFY2(afterOneStep > 0 && afterOneStep < count, qPrintable(QString::number(afterOneStep)));
     QTRY_COMPARE(journal->forwarder().waiting(), qint64(0));
     const QStringList rows = serverRows(Schema::registroEntradas());
@@ -519,11 +534,64 @@ void TestClockJournal::serverOutOfReachIsTriedOncePerTry()
                                     registration(true, QStringLiteral("E001"), morning), &error),
              RegistrationJournal::Added::Stored);
     journal->forwarder().start();
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QCOMPARE(attempts, 1);
     Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    QTRY_VERIFY(!journal->forwarder().isTrying());
     QCOMPARE(attempts, 2);
     QCOMPARE(journal->forwarder().waiting(), qint64(1));
     QVERIFY(journal->forwarder().recentlyAway());
+}
+
+// A host that drops every packet would hold the clock's one thread for the
+// connection's whole timeout at each try: the try asks the address first, on the
+// event loop, which keeps turning meanwhile, and the server is never opened.
+// Windows go by that answer until a try finds the address taking connections.
+void TestClockJournal::unreachableAddressKeepsTheEventLoopTurning()
+{
+    StalledListener stalled;
+    QVERIFY2(stalled.stalls(), "the loopback listener took every connection");
+    int attempts = 0;
+    const QString server = stalled.url();
+    StoreError error;
+    auto journal = ClockJournal::open(
+        m_path, server,
+        [&attempts, server](StoreError *err) {
+            ++attempts;
+            return Store::open(server, err);
+        },
+        &error);
+    QVERIFY2(journal, qPrintable(error.message()));
+    QCOMPARE(journal->journal().add(journal->server(),
+                                    registration(true, QStringLiteral("E001"), morning), &error),
+             RegistrationJournal::Added::Stored);
+    JournalForwarder &forwarder = journal->forwarder();
+    constexpr int probeMs = 1000;
+    forwarder.setProbeTimeout(probeMs);
+    int turns = 0;
+    QTimer turning;
+    turning.setInterval(10);
+    connect(&turning, &QTimer::timeout, this, [&turns]() { ++turns; });
+    turning.start();
+
+    for (const int seconds : {0, JournalForwarder::retrySeconds, 2 * JournalForwarder::retrySeconds}) {
+        turns = 0;
+        if (seconds == 0)
+            forwarder.start();
+        else
+            Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+        // The call came back before the address answered.
+        QVERIFY(forwarder.isTrying());
+        QTRY_VERIFY_WITH_TIMEOUT(!forwarder.isTrying(), 20000);
+        // Generous: a loop held by a blocking open would not have turned at all.
+        QVERIFY2(turns >= 5, qPrintable(QString::number(turns)));
+        QCOMPARE(attempts, 0);
+        QVERIFY(forwarder.recentlyAway());
+        QCOMPARE(forwarder.waiting(), qint64(1));
+    }
+    // Past the span of the last try, still away: no try since found it reachable.
+    Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds + 1));
+    QVERIFY(forwarder.recentlyAway());
 }
 
 // The clock dies after the server committed and before the journal was marked:

@@ -42,6 +42,10 @@ private Q_SLOTS:
 
 private:
     static void serverAway(bool away);
+    // Started, and its forwarder's first try over, the local copy filled.
+    static void startUp(MDITikora &main);
+    // What the forwarder's try on the timer did, once it is over.
+    static void tryOnTheTimer();
     static QString statusLine(MDITikora &main);
     static qint64 serverCount(const QString &table);
 
@@ -84,6 +88,19 @@ void TestRegistrationServer::serverAway(bool away)
                                    .arg(TestBackend::databaseName()));
 }
 
+void TestRegistrationServer::startUp(MDITikora &main)
+{
+    main.startUp();
+    QVERIFY(ClockJournal::current());
+    QTRY_VERIFY(!ClockJournal::current()->forwarder().isTrying());
+}
+
+void TestRegistrationServer::tryOnTheTimer()
+{
+    Clock::advance(std::chrono::seconds(JournalForwarder::retrySeconds));
+    QTRY_VERIFY(!ClockJournal::current()->forwarder().isTrying());
+}
+
 QString TestRegistrationServer::statusLine(MDITikora &main)
 {
     auto *line = main.findChild<QLabel *>(QStringLiteral("lblPendientes"));
@@ -105,7 +122,7 @@ qint64 TestRegistrationServer::serverCount(const QString &table)
 void TestRegistrationServer::registrationWhileTheServerIsDown()
 {
     MDITikora main;
-    main.startUp();
+    startUp(main);
     frmDatos *window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
     QVERIFY(window);
     QCOMPARE(statusLine(main), QString());
@@ -124,11 +141,11 @@ void TestRegistrationServer::registrationWhileTheServerIsDown()
     QCOMPARE(statusLine(main), QStringLiteral("Sin conexión con el servidor: 1 registros pendientes"));
 
     // A try while the server is still away changes nothing.
-    Clock::advance(std::chrono::seconds(30));
+    tryOnTheTimer();
     QCOMPARE(statusLine(main), QStringLiteral("Sin conexión con el servidor: 1 registros pendientes"));
 
     serverAway(false);
-    Clock::advance(std::chrono::seconds(30));
+    tryOnTheTimer();
     QCOMPARE(statusLine(main), QString());
     QCOMPARE(serverCount(Schema::registroEntradas()), qint64(1));
 }
@@ -154,7 +171,7 @@ void TestRegistrationServer::signInWhileTheServerIsDown()
     QFETCH(QString, password);
     QFETCH(QString, message);
     MDITikora main;
-    main.startUp();
+    startUp(main);
     serverAway(true);
 
     frmDatos *window = signIn(main, numControl, password);
@@ -181,7 +198,7 @@ void TestRegistrationServer::employeeWindowAndRegistrationsFromTheCopy()
                      {QStringLiteral("Momento"), Clock::now().addSecs(-3600)},
                      {QStringLiteral("Día"), Clock::now().date()}});
     MDITikora main;
-    main.startUp();
+    startUp(main);
     serverAway(true);
     frmDatos *window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
     QVERIFY(window);
@@ -234,7 +251,7 @@ void TestRegistrationServer::journalOfAnotherServerIsKeptAndNamed()
                  RegistrationJournal::Added::Stored);
     }
     MDITikora main;
-    main.startUp();
+    startUp(main);
     QCOMPARE(statusLine(main),
              QStringLiteral("1 registros guardados en este equipo son de otro servidor y no se "
                             "envían a este (tikora-db pending los muestra)"));
@@ -255,7 +272,7 @@ void TestRegistrationServer::journalOfAnotherServerIsKeptAndNamed()
 void TestRegistrationServer::refusalAtForwardingIsShown()
 {
     MDITikora main;
-    main.startUp();
+    startUp(main);
     serverAway(true);
     frmDatos *window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
     QVERIFY(window);
@@ -271,7 +288,7 @@ void TestRegistrationServer::refusalAtForwardingIsShown()
         ClockRegistration::make(true, QStringLiteral("e01"), QStringLiteral("24/12/26"),
                                 QStringLiteral("07:40:00"), Clock::now().addSecs(-600));
     QVERIFY(otherClock->insert(there.table(), there.serverValues(), &error));
-    Clock::advance(std::chrono::seconds(30));
+    tryOnTheTimer();
     QCOMPARE(statusLine(main),
              QStringLiteral("1 registros rechazados por el servidor porque ya había uno de ese día "
                             "(tikora-db pending los muestra)"));
@@ -291,7 +308,7 @@ void TestRegistrationServer::statementWindowsSayTheServerCannotBeReached()
 {
     QFETCH(QString, windowName);
     MDITikora main;
-    main.startUp();
+    startUp(main);
     serverAway(true);
     QVERIFY(!StatementWindows::open(windowName));
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();
