@@ -5,6 +5,7 @@
 #include "journal/ClockJournal.h"
 #include "journal/ClockSignIn.h"
 #include "platform/Clock.h"
+#include "platform/SuiteSettings.h"
 #include "statements/StatementWindows.h"
 #include "store/EmployeeDatabase.h"
 #include "store/Schema.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTest>
 
 using namespace TimeClockDriver;
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void signInWhileTheServerIsDown_data();
     void signInWhileTheServerIsDown();
     void employeeWindowAndRegistrationsFromTheCopy();
+    void kioskKeepsItsWatchWhileTheServerIsAway();
     void journalOfAnotherServerIsKeptAndNamed();
     void refusalAtForwardingIsShown();
     void statementWindowsSayTheServerCannotBeReached_data();
@@ -235,6 +239,50 @@ void TestRegistrationServer::employeeWindowAndRegistrationsFromTheCopy()
 
 // The clock was pointed at another server while registrations waited for the
 // old one: they stay, are never sent to this one, and the status line says so.
+// At the door the employee window is watched whether or not the server answers:
+// a registration kept on the clock is confirmed and the window closes, and one
+// left standing closes when idle, so that nobody's record stays on show.
+void TestRegistrationServer::kioskKeepsItsWatchWhileTheServerIsAway()
+{
+    const auto settings = SuiteSettings::open();
+    settings->setValue(QStringLiteral("reloj/kiosco"), QStringLiteral("1"));
+    settings->setValue(QStringLiteral("reloj/inactividad"), QStringLiteral("20"));
+    settings->sync();
+    const auto restore = qScopeGuard([] {
+        const auto settings = SuiteSettings::open();
+        settings->remove(QStringLiteral("reloj"));
+        settings->sync();
+    });
+    MDITikora main;
+    startUp(main);
+    serverAway(true);
+
+    QPointer<frmDatos> window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(window);
+    control<QRadioButton>(window, QStringLiteral("optEntrada"))->click();
+    button(window, QStringLiteral("cmdRegistrar"))->click();
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text,
+             QStringLiteral("Registro guardado en este equipo; se enviará al servidor en cuanto haya conexión."));
+    auto *confirmation = control<QLabel>(window, QStringLiteral("lblConfirmacion"));
+    QVERIFY2(confirmation->text().startsWith(QStringLiteral("Entrada registrada: ")),
+             qPrintable(confirmation->text()));
+    QCOMPARE(control<QStackedWidget>(window, QStringLiteral("stkRegistro"))->currentWidget(), confirmation);
+    Clock::advance(std::chrono::seconds(5));
+    QTRY_VERIFY(window.isNull());
+
+    // Signed in again and left alone: closed once the idle time has passed.
+    QTRY_VERIFY(main.signInWindow());
+    window = signIn(main, QStringLiteral("E01"), QStringLiteral("uno"));
+    QVERIFY(window);
+    Clock::advance(std::chrono::seconds(10));
+    QTest::qWait(20);
+    QVERIFY(window);
+    Clock::advance(std::chrono::seconds(11));
+    QTRY_VERIFY(window.isNull());
+}
+
 void TestRegistrationServer::journalOfAnotherServerIsKeptAndNamed()
 {
     const QString old = QStringLiteral("postgresql://tikora@anterior/tikora");
