@@ -91,6 +91,10 @@ public:
     virtual QString keyColumn() const = 0;
     // A condition: the quoted text field equals the one bound value under the suite's comparison.
     virtual QString textEquals(const QString &quotedField) const = 0;
+    // True when an insert that reads nothing may go as one statement in a transaction
+    // of its own, without queuing behind the writers, its unique indexes deciding
+    // between two at once. A file's writes all queue on the file anyway.
+    virtual bool insertsAloneUnlocked() const { return false; }
     // What starts a write transaction; with lockWriters, writers queue behind one another.
     virtual QStringList beginWrite(bool lockWriters) const = 0;
     // True when the error means the connection itself is gone, so that it is opened anew.

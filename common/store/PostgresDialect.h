@@ -48,6 +48,7 @@ public:
                       QSqlError *error) override;
     QString keyColumn() const override;
     QString textEquals(const QString &quotedField) const override;
+    bool insertsAloneUnlocked() const override { return true; }
     QStringList beginWrite(bool lockWriters) const override;
     bool connectionLost(const QSqlError &error) const override;
     bool isDuplicate(const QSqlError &error) const override;

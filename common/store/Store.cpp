@@ -38,6 +38,13 @@ QString lostReason()
     return QStringLiteral("se perdió la conexión con el servidor de base de datos; no se guardó nada");
 }
 
+QString lostWhileSaving(const QString &detail)
+{
+    return QStringLiteral("se perdió la conexión con el servidor de base de datos al guardar; "
+                          "compruebe si el cambio quedó guardado (%1)")
+        .arg(detail);
+}
+
 } // namespace
 
 Store::Store(const QString &location)
@@ -537,25 +544,92 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
     const TableDef *def = tableOrError(table, error);
     if (!def)
         return false;
+    QStringList columns;
+    QStringList marks;
+    QVariantList bindings;
+    for (const FieldDef &field : def->fields) {
+        const auto it = values.constFind(field.name);
+        if (it == values.constEnd() || it->isNull())
+            continue;
+        columns << StoreSql::quoted(field.name);
+        marks << QStringLiteral("?");
+        bindings << *it;
+    }
+    const QString sql = columns.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(StoreSql::quoted(table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(StoreSql::quoted(table), columns.join(QStringLiteral(", ")),
+                   marks.join(QStringLiteral(", ")));
+    // A registration reads nothing before it writes and leaves no audit row: the
+    // unique indexes alone decide the day's rule, so it need not queue behind the
+    // writers. Its identifier lets it be sent again when an answer was lost.
+    const bool registration = table == Schema::registroEntradas() || table == Schema::registroSalidas();
+    const QVariant identifier = values.value(Schema::identifier());
+    if (registration && m_transactionDepth == 0 && m_dialect->insertsAloneUnlocked()
+        && !identifier.toString().isEmpty())
+        return insertAlone(table, sql, bindings, identifier, error);
     return transaction(
         [&](StoreError *err) {
-            QStringList columns;
-            QStringList marks;
-            QVariantList bindings;
-            for (const FieldDef &field : def->fields) {
-                const auto it = values.constFind(field.name);
-                if (it == values.constEnd() || it->isNull())
-                    continue;
-                columns << StoreSql::quoted(field.name);
-                marks << QStringLiteral("?");
-                bindings << *it;
-            }
-            const QString sql = columns.isEmpty()
-                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(StoreSql::quoted(table))
-                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(StoreSql::quoted(table), columns.join(QStringLiteral(", ")),
-                           marks.join(QStringLiteral(", ")));
             return execute(sql, bindings, table, err) && auditInsert(table, values, err);
+        },
+        error);
+}
+
+bool Store::insertAlone(const QString &table, const QString &sql, const QVariantList &bindings,
+                        const QVariant &identifier, StoreError *error)
+{
+    if (!reconnectIfLost(error))
+        return false;
+    StoreError first;
+    if (execute(sql, bindings, table, &first))
+        return true;
+    if (!m_lost) {
+        StoreSql::setError(error, first);
+        return false;
+    }
+    // The server may have stored it before the line went down, or the connection
+    // was gone before it was sent; on a fresh one, it is sent again, and a refusal
+    // by its own identifier means the first try was stored.
+    StoreError again;
+    if (reconnectIfLost(&again) && execute(sql, bindings, table, &again))
+        return true;
+    if (again.duplicate) {
+        bool found = false;
+        if (!identifierStored(table, Schema::identifier(), identifier, &found, error))
+            return false;
+        if (found)
+            return true;
+        StoreSql::setError(error, again);
+        return false;
+    }
+    if (!again.unavailable) {
+        StoreSql::setError(error, again);
+        return false;
+    }
+    first.reason = lostWhileSaving(first.reason);
+    StoreSql::setError(error, first);
+    return false;
+}
+
+bool Store::identifierStored(const QString &table, const QString &identifierField,
+                             const QVariant &identifier, bool *found, StoreError *error)
+{
+    *found = false;
+    return transaction(
+        [&](StoreError *err) {
+            // Kept until the transaction ends, as the writes' statements are.
+            m_statements.emplace_back(connection());
+            QSqlQuery &query = m_statements.back();
+            query.setForwardOnly(true);
+            if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                   .arg(StoreSql::quoted(table), StoreSql::quoted(identifierField))))
+                return failed(query, table, err);
+            query.addBindValue(identifier);
+            if (!query.exec())
+                return failed(query, table, err);
+            *found = query.next();
+            query.finish();
+            return true;
         },
         error);
 }
@@ -585,23 +659,7 @@ bool Store::insertOnce(const QString &table, const QString &identifierField,
         return false;
     }
     bool found = false;
-    const bool looked = transaction(
-        [&](StoreError *err) {
-            // Kept until the transaction ends, as the writes' statements are.
-            m_statements.emplace_back(connection());
-            QSqlQuery &query = m_statements.back();
-            query.setForwardOnly(true);
-            if (!query.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                                   .arg(StoreSql::quoted(table), StoreSql::quoted(identifierField))))
-                return failed(query, table, err);
-            query.addBindValue(identifier);
-            if (!query.exec())
-                return failed(query, table, err);
-            found = query.next();
-            query.finish();
-            return true;
-        },
-        error);
+    const bool looked = identifierStored(table, identifierField, identifier, &found, error);
     if (!looked)
         return false;
     if (found) {
@@ -772,9 +830,7 @@ bool Store::finish(bool ok, StoreError *error)
         if (m_lost) {
             // The server may have stored it just before the line went down.
             if (error)
-                error->reason = QStringLiteral("se perdió la conexión con el servidor de base de datos al guardar; "
-                                               "compruebe si el cambio quedó guardado (%1)")
-                                    .arg(error->reason);
+                error->reason = lostWhileSaving(error->reason);
         } else {
             execute(QStringLiteral("ROLLBACK"), {}, QString(), nullptr);
         }

@@ -25,7 +25,8 @@ struct TableDef;
 // a PostgreSQL server when the location is a postgresql:// address. What differs
 // between the two stays in a Dialect; record views speak to the store in records
 // and field names only. Every write runs in a transaction that queues behind the
-// other writers before it reads, so it never trips over the other program.
+// other writers before it reads, so it never trips over the other program; on a
+// server, a registration that carries its identifier reads nothing and goes alone.
 // A server connection that broke is opened anew by the next operation; a write
 // is never sent twice unless it is certain that the first try stored nothing.
 class Store
@@ -77,7 +78,10 @@ public:
     // The record at a key, as it is now.
     std::optional<StoredRecord> fetch(const QString &table, qint64 key, StoreError *error);
 
-    // Values must already be in stored form.
+    // Values must already be in stored form. On a server, a registration with its
+    // identifier, outside the caller's transaction, is one statement of its own: it
+    // is sent again on a fresh connection when the first was lost, and counts as
+    // stored when its identifier is already there.
     bool insert(const QString &table, const QHash<QString, QVariant> &values, StoreError *error);
     // Inserts a record that carries its own identifier, unless a record with that
     // identifier is already stored: then nothing is written and alreadyStored is
@@ -146,6 +150,11 @@ private:
     bool begin(bool lockWriters, StoreError *error);
     bool finish(bool ok, StoreError *error); // commits, or rolls back
     bool execute(const QString &sql, const QVariantList &bindings, const QString &table, StoreError *error);
+    // An insert on its own, outside any transaction of ours, of a row that carries its identifier.
+    bool insertAlone(const QString &table, const QString &sql, const QVariantList &bindings,
+                     const QVariant &identifier, StoreError *error);
+    bool identifierStored(const QString &table, const QString &identifierField,
+                          const QVariant &identifier, bool *found, StoreError *error);
     QSqlQuery *preparedWrite(const QString &sql, const QString &table, StoreError *error);
     void releaseStatements();
     bool createSchema(StoreError *error);

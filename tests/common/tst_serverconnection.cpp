@@ -26,14 +26,18 @@ private Q_SLOTS:
     void cleanup();
     void windowSaysTheServerCannotBeReached_data();
     void windowSaysTheServerCannotBeReached();
+    void brokenConnectionIsOpenedAgainByTheNextOperation_data();
     void brokenConnectionIsOpenedAgainByTheNextOperation();
+    void registrationWhileTheServerIsDownIsReportedNotStored_data();
     void registrationWhileTheServerIsDownIsReportedNotStored();
+    void registrationDoesNotQueueBehindAnotherWriter();
     void windowOpensAgainOnceTheServerIsBack();
 
 private:
     static void allowConnections(bool allow);
     static void endSessionOf(Store &store);
-    static bool addEntry(RecordView &view, const QString &fecha);
+    static bool addEntry(RecordView &view, const QString &fecha, const QString &identifier = QString());
+    static void identifiedRows();
 };
 
 void TestServerConnection::cleanup()
@@ -64,9 +68,20 @@ void TestServerConnection::endSessionOf(Store &store)
     TestBackend::adminExec(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
 }
 
-bool TestServerConnection::addEntry(RecordView &view, const QString &fecha)
+void TestServerConnection::identifiedRows()
+{
+    // The clock's registrations carry an identifier, so they may go without the
+    // writers' transaction; the others still take it.
+    QTest::addColumn<QString>("identifier");
+    QTest::newRow("without identifier") << QString();
+    QTest::newRow("with identifier") << QStringLiteral("5b0c1c9e-7f3a-4d2e-9a61-0c8e2f4b7d15");
+}
+
+bool TestServerConnection::addEntry(RecordView &view, const QString &fecha, const QString &identifier)
 {
     view.AddNew();
+    if (!identifier.isEmpty())
+        view.setField(Schema::identifier(), identifier);
     view.setField(QStringLiteral("NumCon"), QStringLiteral("A001"));
     view.setField(QStringLiteral("Fecha"), fecha);
     // The shown date is dd/MM/yy; the day beside it is what allows one a day.
@@ -105,8 +120,14 @@ void TestServerConnection::windowSaysTheServerCannotBeReached()
     QVERIFY(error.unavailable);
 }
 
+void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation_data()
+{
+    identifiedRows();
+}
+
 void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation()
 {
+    QFETCH(QString, identifier);
     if (!TestBackend::isPostgres())
         QSKIP("needs the database server: run with -backend postgres");
     DatabaseFixture db;
@@ -130,12 +151,19 @@ void TestServerConnection::brokenConnectionIsOpenedAgainByTheNextOperation()
     QCOMPARE(nombre->text(), QStringLiteral("José Pérez"));
 
     endSessionOf(*store);
-    QVERIFY2(addEntry(registro, QStringLiteral("22/12/26")), qPrintable(registro.lastError().message()));
+    QVERIFY2(addEntry(registro, QStringLiteral("22/12/26"), identifier),
+             qPrintable(registro.lastError().message()));
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1)); // stored once
+}
+
+void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored_data()
+{
+    identifiedRows();
 }
 
 void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
 {
+    QFETCH(QString, identifier);
     if (!TestBackend::isPostgres())
         QSKIP("needs the database server: run with -backend postgres");
     DatabaseFixture db;
@@ -147,7 +175,7 @@ void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
 
     allowConnections(false);
     endSessionOf(*store);
-    QVERIFY(!addEntry(registro, QStringLiteral("22/12/26")));
+    QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"), identifier));
     QVERIFY2(registro.lastError().reason.contains(QStringLiteral("conexión")),
              qPrintable(registro.lastError().message()));
     QVERIFY(registro.lastError().unavailable);
@@ -161,6 +189,36 @@ void TestServerConnection::registrationWhileTheServerIsDownIsReportedNotStored()
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
     QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"))); // and only once
     QVERIFY(!registro.lastError().unavailable);               // a refusal by the store's rule
+    QVERIFY(registro.lastError().duplicate);
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+    QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"), QStringLiteral("another identifier")));
+    QVERIFY(!registro.lastError().unavailable);
+    QVERIFY(registro.lastError().duplicate);
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+}
+
+void TestServerConnection::registrationDoesNotQueueBehindAnotherWriter()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    DatabaseFixture db;
+    StoreError error;
+    auto store = EmployeeDatabase::open(&error);
+    QVERIFY2(store, qPrintable(error.message()));
+    auto other = EmployeeDatabase::open(&error);
+    QVERIFY2(other, qPrintable(error.message()));
+    RecordView registro(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(registro.open(store.get()));
+
+    // Another program in the middle of an administrative write holds the writers'
+    // lock; the clock's registration reads nothing, so it need not wait for it.
+    QSqlQuery holder(other->connection());
+    QVERIFY(holder.exec(QStringLiteral("BEGIN")));
+    QVERIFY(holder.exec(QStringLiteral("SELECT version FROM tikora_version FOR UPDATE")));
+    QVERIFY2(addEntry(registro, QStringLiteral("22/12/26"),
+                      QStringLiteral("0f6d2a4c-1b3e-4c5d-8e7f-9a0b1c2d3e4f")),
+             qPrintable(registro.lastError().message()));
+    QVERIFY(holder.exec(QStringLiteral("ROLLBACK")));
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
 }
 
