@@ -48,8 +48,8 @@ QString document(const BenchReport &report, const QString &notesFile)
    transaction with the same pragmas on the same file. The three take turns, one of
    each per iteration, the order rotating. Growth compares the largest table with the
    empty one, each against its own floor, since the disk's pace drifts.
-   The PostgreSQL rows: the same find and registration on the throwaway cluster that
-   the tests use (`scripts/test-cluster`, here with `fsync` on), over 10k employees,
+   The PostgreSQL rows: the same find and registration (with the identifier the clock
+   gives it, on both sides) on the throwaway cluster that the tests use (`scripts/test-cluster`, here with `fsync` on), over 10k employees,
    against libpq on the same database with the same statements prepared once, the
    `INSERT` in its own transaction; in turns, the first of each pair alternating.
 3. `VerifyPassword` of a value made by `HashPassword`; its Argon2id parameters are read

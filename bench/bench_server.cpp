@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QUuid>
 
 #include <chrono>
 #include <cstdio>
@@ -173,16 +174,17 @@ void finds(benchmark::State &state, const QString &field)
     reportRatioSpread(state, "of_raw", ratios);
 }
 
-// A registration as the employee window makes it against libpq's prepared
-// INSERT of the same row, in its own transaction; the two take turns.
+// A registration as the employee window makes it, with the identifier it carries,
+// against libpq's prepared INSERT of the same row, in its own transaction; the two
+// take turns.
 void registrations(benchmark::State &state)
 {
     RawServer raw;
     if (!raw.isOpen()
         || !raw.prepare("register",
                         QStringLiteral("INSERT INTO \"tbRegistroEntradas\" (\"NumCon\", \"Fecha\", "
-                                       "\"HoraEntrada\", \"Día\") VALUES ($1, $2, $3, $4)"),
-                        4)) {
+                                       "\"HoraEntrada\", \"Día\", \"Identificador\") VALUES ($1, $2, $3, $4, $5)"),
+                        5)) {
         state.SkipWithError(qPrintable(raw.error()));
         return;
     }
@@ -197,7 +199,8 @@ void registrations(benchmark::State &state)
         return raw.run("register",
                        {SampleDatabases::registrationNumCon(n).toUtf8(),
                         SampleDatabases::registrationDate(n).toUtf8(),
-                        QByteArrayLiteral("08:00:00"), SampleDatabases::registrationDay(n).toUtf8()})
+                        QByteArrayLiteral("08:00:00"), SampleDatabases::registrationDay(n).toUtf8(),
+                        QUuid::createUuid().toByteArray(QUuid::WithoutBraces)})
             == 0;
     };
     const auto registerThroughView = [&] {
@@ -207,6 +210,7 @@ void registrations(benchmark::State &state)
             && view.setField(QStringLiteral("Fecha"), SampleDatabases::registrationDate(n))
             && view.setField(QStringLiteral("HoraEntrada"), QStringLiteral("08:00:00"))
             && view.setField(QStringLiteral("Día"), SampleDatabases::registrationDay(n))
+            && view.setField(Schema::identifier(), QUuid::createUuid().toString(QUuid::WithoutBraces))
             && view.Update();
     };
     std::vector<double> ratios;
