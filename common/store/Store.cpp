@@ -560,13 +560,14 @@ bool Store::insert(const QString &table, const QHash<QString, QVariant> &values,
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(StoreSql::quoted(table), columns.join(QStringLiteral(", ")),
                    marks.join(QStringLiteral(", ")));
-    // A registration reads nothing before it writes and leaves no audit row: the
-    // unique indexes alone decide the day's rule, so it need not queue behind the
-    // writers. Its identifier lets it be sent again when an answer was lost.
+    // A registration reads nothing before it writes and leaves no audit row, unless
+    // a caller names what its writes are recorded as: the unique indexes alone decide
+    // the day's rule, so it need not queue behind the writers. Its identifier lets it
+    // be sent again when an answer was lost.
     const bool registration = table == Schema::registroEntradas() || table == Schema::registroSalidas();
     const QVariant identifier = values.value(Schema::identifier());
-    if (registration && m_transactionDepth == 0 && m_dialect->insertsAloneUnlocked()
-        && !identifier.toString().isEmpty())
+    if (registration && m_transactionDepth == 0 && !m_auditAction
+        && m_dialect->insertsAloneUnlocked() && !identifier.toString().isEmpty())
         return insertAlone(table, sql, bindings, identifier, error);
     return transaction(
         [&](StoreError *err) {

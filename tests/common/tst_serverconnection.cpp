@@ -1,6 +1,7 @@
 #include "DatabaseFixture.h"
 #include "TestEnvironment.h"
 #include "platform/SuiteSettings.h"
+#include "store/AuditScope.h"
 #include "store/EmployeeDatabase.h"
 #include "store/RecordView.h"
 #include "store/Schema.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void registrationWhileTheServerIsDownIsReportedNotStored_data();
     void registrationWhileTheServerIsDownIsReportedNotStored();
     void registrationDoesNotQueueBehindAnotherWriter();
+    void registrationNamedByTheCallerKeepsItsAuditRow();
     void windowOpensAgainOnceTheServerIsBack();
 
 private:
@@ -237,6 +239,28 @@ void TestServerConnection::windowOpensAgainOnceTheServerIsBack()
     allowConnections(true);
     QVERIFY(DatabaseWindow::open(&window));
     QVERIFY(MessageBox::takeShown().isEmpty());
+}
+
+void TestServerConnection::registrationNamedByTheCallerKeepsItsAuditRow()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    DatabaseFixture db;
+    StoreError error;
+    auto store = EmployeeDatabase::open(&error);
+    QVERIFY2(store, qPrintable(error.message()));
+    RecordView registro(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(registro.open(store.get()));
+    {
+        // A registration the caller names is recorded as its action, in the same
+        // transaction, even though one of the clock's would go alone.
+        const AuditScope audit(*store, QStringLiteral("importación"), AuditScope::Kind::EachWrite);
+        QVERIFY2(addEntry(registro, QStringLiteral("22/12/26"),
+                          QStringLiteral("9d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6")),
+                 qPrintable(registro.lastError().message()));
+    }
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+    QCOMPARE(db.count(Schema::bitacora()), qint64(1));
 }
 
 TIKORA_TEST_MAIN(TestServerConnection)
