@@ -33,6 +33,7 @@ private Q_SLOTS:
     void registrationWhileTheServerIsDownIsReportedNotStored();
     void registrationDoesNotQueueBehindAnotherWriter();
     void registrationNamedByTheCallerKeepsItsAuditRow();
+    void registrationSentAgainAfterALostAnswerIsStoredOnce();
     void windowOpensAgainOnceTheServerIsBack();
 
 private:
@@ -261,6 +262,39 @@ void TestServerConnection::registrationNamedByTheCallerKeepsItsAuditRow()
     }
     QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
     QCOMPARE(db.count(Schema::bitacora()), qint64(1));
+}
+
+void TestServerConnection::registrationSentAgainAfterALostAnswerIsStoredOnce()
+{
+    if (!TestBackend::isPostgres())
+        QSKIP("needs the database server: run with -backend postgres");
+    DatabaseFixture db;
+    StoreError error;
+    auto store = EmployeeDatabase::open(&error);
+    QVERIFY2(store, qPrintable(error.message()));
+    auto other = EmployeeDatabase::open(&error);
+    QVERIFY2(other, qPrintable(error.message()));
+    RecordView registro(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(registro.open(store.get()));
+    RecordView stored(Schema::registroEntradas(), RecordView::Access::ReadWrite);
+    QVERIFY(stored.open(other.get()));
+
+    // As if the server had stored it and its answer was lost with the session:
+    // the row is there, and the one that sent it only sees its connection gone.
+    const QString identifier = QStringLiteral("3c4d5e6f-7a8b-4c9d-8e0f-1a2b3c4d5e6f");
+    QVERIFY2(addEntry(stored, QStringLiteral("22/12/26"), identifier),
+             qPrintable(stored.lastError().message()));
+    endSessionOf(*store);
+    QVERIFY2(addEntry(registro, QStringLiteral("22/12/26"), identifier),
+             qPrintable(registro.lastError().message()));
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
+
+    // Another registration of that day, sent on a broken session, is still the day's second.
+    endSessionOf(*store);
+    QVERIFY(!addEntry(registro, QStringLiteral("22/12/26"), QStringLiteral("another identifier")));
+    QVERIFY(registro.lastError().duplicate);
+    QVERIFY(!registro.lastError().unavailable);
+    QCOMPARE(db.count(Schema::registroEntradas()), qint64(1));
 }
 
 TIKORA_TEST_MAIN(TestServerConnection)
