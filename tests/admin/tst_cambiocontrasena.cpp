@@ -146,20 +146,7 @@ QDialog *tst_CambioContrasena::openDialog(frmDatosPersonal *record)
 
 QList<StoredRecord> tst_CambioContrasena::records()
 {
-    QList<StoredRecord> all;
-    for (const QString &table : {Schema::datos(), Schema::nomina()}) {
-        StoreError error;
-        const bool read = m_db->store().forEachRecord(
-            table,
-            [&](const StoredRecord &record) {
-                all.append(record);
-                return true;
-            },
-            &error);
-        if (!read)
-            qFatal("%s could not be read: %s", qPrintable(table), qPrintable(error.message()));
-    }
-    return all;
+    return m_db->records(Schema::datos()) + m_db->records(Schema::nomina());
 }
 
 QString tst_CambioContrasena::datosField(const QString &numCon, const QString &field)

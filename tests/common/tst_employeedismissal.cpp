@@ -59,18 +59,8 @@ void TestEmployeeDismissal::cleanup()
 QList<StoredRecord> TestEmployeeDismissal::records()
 {
     QList<StoredRecord> all;
-    StoreError error;
-    for (const QString &table : {Schema::datos(), Schema::registroEntradas(), Schema::registroSalidas()}) {
-        const bool read = m_db->store().forEachRecord(
-            table,
-            [&](const StoredRecord &record) {
-                all.append(record);
-                return true;
-            },
-            &error);
-        if (!read)
-            qFatal("cannot read %s: %s", qPrintable(table), qPrintable(error.message()));
-    }
+    for (const QString &table : {Schema::datos(), Schema::registroEntradas(), Schema::registroSalidas()})
+        all += m_db->records(table);
     return all;
 }
 

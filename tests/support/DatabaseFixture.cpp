@@ -71,3 +71,19 @@ qint64 DatabaseFixture::count(const QString &table)
     StoreError error;
     return m_store->count(table, &error);
 }
+
+QList<StoredRecord> DatabaseFixture::records(const QString &table)
+{
+    QList<StoredRecord> all;
+    StoreError error;
+    const bool read = m_store->forEachRecord(
+        table,
+        [&](const StoredRecord &record) {
+            all.append(record);
+            return true;
+        },
+        &error);
+    if (!read)
+        qFatal("%s could not be read: %s", qPrintable(table), qPrintable(error.message()));
+    return all;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/StoredRecord.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +31,8 @@ public:
     // the record views convert them.
     void addRecord(const QString &table, const QHash<QString, QVariant> &fields);
     qint64 count(const QString &table);
+    // Every record of the table, in its order; a table that cannot be read ends the test run.
+    QList<StoredRecord> records(const QString &table);
 
     // Removes the database files, and empties the test server's database.
     static void removeFiles();

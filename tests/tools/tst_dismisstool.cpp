@@ -47,18 +47,7 @@ void TestDismissTool::cleanup()
 
 QList<StoredRecord> TestDismissTool::records()
 {
-    QList<StoredRecord> all;
-    StoreError error;
-    const bool read = m_db->store().forEachRecord(
-        Schema::datos(),
-        [&](const StoredRecord &record) {
-            all.append(record);
-            return true;
-        },
-        &error);
-    if (!read)
-        qFatal("tbDatos could not be read: %s", qPrintable(error.message()));
-    return all;
+    return m_db->records(Schema::datos());
 }
 
 void TestDismissTool::dismissesAndReinstates()

@@ -70,18 +70,7 @@ void TestSetPasswordTool::cleanup()
 
 QList<StoredRecord> TestSetPasswordTool::records()
 {
-    QList<StoredRecord> all;
-    StoreError error;
-    const bool read = m_db->store().forEachRecord(
-        Schema::datos(),
-        [&](const StoredRecord &record) {
-            all.append(record);
-            return true;
-        },
-        &error);
-    if (!read)
-        qFatal("tbDatos could not be read: %s", qPrintable(error.message()));
-    return all;
+    return m_db->records(Schema::datos());
 }
 
 QString TestSetPasswordTool::storedValue(const QString &numCon)
