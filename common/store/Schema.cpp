@@ -62,6 +62,29 @@ const QString &Schema::identifier()
     return name;
 }
 
+namespace {
+
+// The entries' and the exits' tables differ only in the name of their time.
+TableDef registrationTable(const QString &name, const QString &timeField)
+{
+    using K = FieldKind;
+    return {name,
+            {{QStringLiteral("NumCon"), K::Text},
+             {QStringLiteral("Fecha"), K::Text},
+             {timeField, K::Text},
+             {QStringLiteral("Momento"), K::Moment},
+             {QStringLiteral("Día"), K::Moment},
+             // 1 for a registration entered by hand, with its reason; none for the clock's.
+             {QStringLiteral("Manual"), K::Number},
+             {QStringLiteral("Motivo"), K::Text},
+             {Schema::identifier(), K::Identifier}},
+            {QStringLiteral("NumCon"), QStringLiteral("Día")},
+            {QStringLiteral("NumCon"), QStringLiteral("Día")},
+            {Schema::identifier()}};
+}
+
+} // namespace
+
 const QList<TableDef> &Schema::tables()
 {
     using K = FieldKind;
@@ -110,32 +133,8 @@ const QList<TableDef> &Schema::tables()
          {QStringLiteral("NumCon")},
          {},
          {}},
-        {registroEntradas(),
-         {{QStringLiteral("NumCon"), K::Text},
-          {QStringLiteral("Fecha"), K::Text},
-          {QStringLiteral("HoraEntrada"), K::Text},
-          {QStringLiteral("Momento"), K::Moment},
-          {QStringLiteral("Día"), K::Moment},
-          // 1 for a registration entered by hand, with its reason; none for the clock's.
-          {QStringLiteral("Manual"), K::Number},
-          {QStringLiteral("Motivo"), K::Text},
-          {identifier(), K::Identifier}},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {identifier()}},
-        {registroSalidas(),
-         {{QStringLiteral("NumCon"), K::Text},
-          {QStringLiteral("Fecha"), K::Text},
-          {QStringLiteral("HoraSalida"), K::Text},
-          {QStringLiteral("Momento"), K::Moment},
-          {QStringLiteral("Día"), K::Moment},
-          // 1 for a registration entered by hand, with its reason; none for the clock's.
-          {QStringLiteral("Manual"), K::Number},
-          {QStringLiteral("Motivo"), K::Text},
-          {identifier(), K::Identifier}},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {QStringLiteral("NumCon"), QStringLiteral("Día")},
-         {identifier()}},
+        registrationTable(registroEntradas(), QStringLiteral("HoraEntrada")),
+        registrationTable(registroSalidas(), QStringLiteral("HoraSalida")),
         {bitacora(),
          {{QStringLiteral("Momento"), K::Moment},
           {QStringLiteral("Día"), K::Moment},
